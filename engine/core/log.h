@@ -1,0 +1,29 @@
+#pragma once
+// The platform log: priority and tag, to stderr and to a list that tests and the driver read.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+enum class LogPriority { Verbose = 2, Debug = 3, Info = 4, Warn = 5, Error = 6 };
+
+struct LogEntry {
+    LogPriority priority;
+    std::string tag;
+    std::string message;
+    unsigned frame;  // drawn-frame count when it was written
+};
+
+void logLine(LogPriority priority, const std::string& tag, const std::string& message);
+// The engine's own log (tag "engine", debug).
+void logf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+const std::vector<LogEntry>& logEntries();
+void clearLog();
+bool logContains(const std::string& text);
+void setLogToStderr(bool on);
+// One observer (the driver's event stream); empty function removes it.
+void setLogObserver(std::function<void(const LogEntry&)> observer);
+
+} // namespace eng

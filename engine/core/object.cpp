@@ -1,0 +1,38 @@
+#include "engine/core/object.h"
+
+#include <vector>
+
+namespace eng {
+
+namespace {
+std::vector<RefCounted*>& pool() {
+    static std::vector<RefCounted*> p;
+    return p;
+}
+}  // namespace
+
+RefCounted::~RefCounted() = default;
+
+void RefCounted::retain() { ++refs_; }
+
+void RefCounted::release() {
+    if (--refs_ == 0) delete this;
+}
+
+RefCounted* RefCounted::autorelease() {
+    pool().push_back(this);
+    return this;
+}
+
+void drainAutoreleasePool() {
+    // Releases can autorelease more objects; drain until empty.
+    while (!pool().empty()) {
+        std::vector<RefCounted*> batch;
+        batch.swap(pool());
+        for (RefCounted* o : batch) o->release();
+    }
+}
+
+std::size_t autoreleasePoolSize() { return pool().size(); }
+
+}  // namespace eng

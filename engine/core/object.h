@@ -1,0 +1,84 @@
+#pragma once
+// Reference counting: objects start with one reference owned by their creator.
+// autorelease() hands that reference to the pool, which is drained once per frame after drawing.
+#include <cstddef>
+#include <new>
+#include <utility>
+
+namespace eng {
+
+class RefCounted {
+public:
+    RefCounted() = default;
+    RefCounted(const RefCounted&) = delete;
+    RefCounted& operator=(const RefCounted&) = delete;
+    virtual ~RefCounted();
+
+    void retain();
+    void release();            // deletes at zero
+    RefCounted* autorelease(); // one release at the next drain
+    unsigned referenceCount() const { return refs_; }
+
+private:
+    unsigned refs_ = 1;
+};
+
+// The pool: drained by the frame loop after drawing; tests may drain it by hand.
+void drainAutoreleasePool();
+std::size_t autoreleasePoolSize();
+
+// Holds one reference for as long as it lives (members that the Parts "retain").
+template <class T>
+class Retained {
+public:
+    Retained() = default;
+    Retained(T* p) : p_(p) { if (p_) p_->retain(); }
+    Retained(const Retained& o) : p_(o.p_) { if (p_) p_->retain(); }
+    Retained(Retained&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+    ~Retained() { if (p_) p_->release(); }
+    Retained& operator=(T* p) { reset(p); return *this; }
+    Retained& operator=(const Retained& o) { reset(o.p_); return *this; }
+    Retained& operator=(Retained&& o) noexcept {
+        if (this != &o) { T* old = p_; p_ = o.p_; o.p_ = nullptr; if (old) old->release(); }
+        return *this;
+    }
+    void reset(T* p = nullptr) {
+        if (p == p_) return;
+        if (p) p->retain();
+        T* old = p_;
+        p_ = p;
+        if (old) old->release();
+    }
+    T* get() const { return p_; }
+    T* operator->() const { return p_; }
+    T& operator*() const { return *p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+    operator T*() const { return p_; }
+
+private:
+    T* p_ = nullptr;
+};
+
+// Setter rule: retain the new object, release the old one, nothing for the same object.
+template <class T>
+void assignRetained(T*& slot, T* value) {
+    if (slot == value) return;
+    if (value) value->retain();
+    if (slot) slot->release();
+    slot = value;
+}
+
+// Two-phase creation: allocate, init(args...), autorelease; null when allocation or init fails.
+template <class T, class... Args>
+T* createObject(Args&&... args) {
+    T* obj = new (std::nothrow) T();
+    if (!obj) return nullptr;
+    if (!obj->init(std::forward<Args>(args)...)) {
+        delete obj;
+        return nullptr;
+    }
+    obj->autorelease();
+    return obj;
+}
+
+} // namespace eng

@@ -1,0 +1,49 @@
+#pragma once
+// The persistent key-value store over SQLite. One value per key; the last write wins whatever its
+// type. Writes and deletes go into one open transaction; flush() commits it.
+#include <string>
+#include <vector>
+
+#include "engine/core/value.h"
+
+namespace eng {
+
+class KeyValueStore {
+public:
+    static KeyValueStore& shared();
+
+    // Opens (or creates) the store file. An unreadable or corrupt file is logged, moved aside
+    // as "<path>.corrupt-<n>" and replaced by an empty store.
+    bool open(const std::string& path);
+    void close();  // commits what is pending
+    bool isOpen() const;
+    const std::string& path() const;
+
+    void setInt(const std::string& key, int value);
+    void setBool(const std::string& key, bool value);
+    void setString(const std::string& key, const std::string& value);
+    void setFloat(const std::string& key, float value);
+    void remove(const std::string& key);
+
+    // Reads across types: bool as int 1/0, int as bool != 0, int as string its decimal text,
+    // string as int its leading integer, string as bool non-empty and not "false"/"0".
+    int getInt(const std::string& key, int fallback = 0);
+    bool getBool(const std::string& key, bool fallback = false);
+    std::string getString(const std::string& key, const std::string& fallback = "");
+    float getFloat(const std::string& key, float fallback = 0.0f);
+    bool has(const std::string& key);
+    Value get(const std::string& key);  // typed value, null when missing
+
+    void flush();  // commit the open transaction and open the next
+
+    struct Entry { std::string key; Value value; };
+    std::vector<Entry> entries();  // sorted by key (the driver's store dump)
+
+    ~KeyValueStore();
+private:
+    KeyValueStore();
+    struct Impl;
+    Impl* impl_;
+};
+
+} // namespace eng

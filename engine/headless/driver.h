@@ -1,0 +1,29 @@
+#pragma once
+// The headless driver: runs the application from a script of frames, touches and expectations
+// and prints what happens as JSON lines. Options: --resources DIR, --data DIR, --clock SECONDS,
+// --script FILE (default: standard input).
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+namespace eng {
+
+struct DriverOptions {
+    std::string resources;
+    std::string data;
+    long clock = 0;
+    bool clockSet = false;
+    std::string script;  // "" = standard input
+};
+
+// Parses argv; false (with a message on stderr) when they are malformed.
+bool parseDriverOptions(int argc, char** argv, DriverOptions& out, const std::string& defaultResources);
+
+// startup: the platform's start-up (creates the application object); the driver then calls
+// launchFinished() exactly as the window does, and runs the script. Returns the exit code:
+// 0 success, 1 a failed expectation or script error.
+int runDriver(const DriverOptions& options, const std::function<void()>& startup);
+// The same on an already-built scene (tests): no start-up, the script runs on what is there.
+int runScript(std::istream& script, std::ostream& events);
+
+} // namespace eng

@@ -1,0 +1,100 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/media/texture.h"
+#include "engine/scene/node.h"
+
+namespace eng {
+
+// A rectangle of a texture with its trimming data, as in a sprite sheet.
+class SpriteFrame : public RefCounted {
+public:
+    static SpriteFrame* create(Texture* texture, Rect rect, bool rotated, Vec2 offset, Size originalSize,
+                               const std::string& name);
+    static SpriteFrame* createFromTexture(Texture* texture, const std::string& name);  // whole picture
+    Texture* texture() const { return texture_; }
+    Rect rect() const { return rect_; }
+    bool rotated() const { return rotated_; }
+    Vec2 offset() const { return offset_; }
+    Size originalSize() const { return originalSize_; }
+    const std::string& name() const { return name_; }
+    ~SpriteFrame() override;
+private:
+    Texture* texture_ = nullptr;
+    Rect rect_;
+    bool rotated_ = false;
+    Vec2 offset_;
+    Size originalSize_;
+    std::string name_;
+};
+
+// Frames by name, fed from sheet property lists. Adding a sheet twice changes nothing; after a
+// purge, adding it again restores the frames it lost. When two sheets define one name, the
+// first one added wins.
+class FrameCache {
+public:
+    static FrameCache& shared();
+    bool addSheet(const std::string& plistFile);  // texture = the plist's metadata textureFileName
+    bool addSheet(const std::string& plistFile, const std::string& textureFile);
+    bool hasSheet(const std::string& plistFile) const;
+    SpriteFrame* find(const std::string& frameName) const;  // null when absent
+    void add(SpriteFrame* frame, const std::string& name);
+    void purgeUnused();
+    void clear();
+    std::size_t count() const;
+};
+
+class Animation : public RefCounted {
+public:
+    static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerFrame, unsigned loops = 1);
+    const std::vector<SpriteFrame*>& frames() const { return frames_; }
+    float delayPerFrame() const { return delay_; }
+    unsigned loops() const { return loops_; }
+    float duration() const { return delay_ * frames_.size() * loops_; }
+    void addFrame(SpriteFrame* frame);
+    ~Animation() override;
+private:
+    std::vector<SpriteFrame*> frames_;
+    float delay_ = 0;
+    unsigned loops_ = 1;
+};
+
+class Sprite : public Node {
+public:
+    static Sprite* create();                            // empty
+    static Sprite* create(const std::string& file);     // null when the file is missing
+    static Sprite* createWithFrameName(const std::string& frameName);  // null when absent
+    static Sprite* createWithFrame(SpriteFrame* frame);
+    static Sprite* createWithTexture(Texture* texture);
+    bool init() override;
+    bool initWithFile(const std::string& file);
+    bool initWithFrame(SpriteFrame* frame);
+    bool initWithTexture(Texture* texture);
+
+    void setFrame(SpriteFrame* frame);      // content size = the frame's original size
+    bool setFrameByName(const std::string& frameName);
+    bool setTextureFile(const std::string& file);  // texture rect = the whole new picture
+    void setTextureRect(Rect rect);
+    Texture* texture() const { return texture_; }
+    SpriteFrame* frame() const { return frame_; }
+    Rect textureRect() const { return rect_; }
+    const std::string& shownFile() const { return file_; }        // file name as given, or ""
+    const std::string& shownFrameName() const { return frameName_; }  // frame name, or ""
+
+    void draw(Canvas& canvas, const DrawState& state) override;
+    void describe(ValueMap& out) const override;
+    ~Sprite() override;
+
+protected:
+    Sprite();
+private:
+    Texture* texture_ = nullptr;
+    SpriteFrame* frame_ = nullptr;
+    Rect rect_;
+    bool rotated_ = false;
+    Vec2 offset_;
+    std::string file_, frameName_;
+};
+
+} // namespace eng

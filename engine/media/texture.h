@@ -1,0 +1,52 @@
+#pragma once
+// Pictures: RGBA8 pixels, loaded once per file and shared. Filtering belongs to the texture,
+// so the last setter wins for every user. Default: linear.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/geometry.h"
+#include "engine/core/object.h"
+
+namespace eng {
+
+enum class Filter { Nearest, Linear };
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // RGBA, premultiplied alpha, row 0 = top
+};
+bool loadPng(const std::string& absolutePath, Image& out);
+bool savePng(const std::string& absolutePath, const Image& image);
+bool decodePng(const std::vector<unsigned char>& bytes, Image& out);
+
+class Texture : public RefCounted {
+public:
+    static Texture* createFromImage(Image image, const std::string& key);
+    int width() const { return image_.width; }
+    int height() const { return image_.height; }
+    Size size() const { return Size((float)image_.width, (float)image_.height); }
+    const Image& image() const { return image_; }
+    Image& image() { return image_; }
+    Filter filter() const { return filter_; }
+    void setFilter(Filter f) { filter_ = f; }
+    void setNearest() { filter_ = Filter::Nearest; }
+    void setLinear() { filter_ = Filter::Linear; }
+    const std::string& key() const { return key_; }  // the full path it was loaded from
+private:
+    Image image_;
+    Filter filter_ = Filter::Linear;
+    std::string key_;
+};
+
+class TextureCache {
+public:
+    static TextureCache& shared();
+    Texture* load(const std::string& file);  // resolved through Files; null (logged) when missing
+    Texture* find(const std::string& file) const;
+    void purgeUnused();  // drops textures nothing else holds
+    void clear();
+    std::size_t count() const;
+};
+
+} // namespace eng

@@ -1,0 +1,238 @@
+#pragma once
+// Timed actions. An action is run on one node; the engine steps it once per frame in the action
+// phase. An action run during frame N gets its first step (elapsed 0) in frame N+1.
+// A stopped or finished action object can be run again and restarts from its beginning.
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include "engine/core/geometry.h"
+#include "engine/core/object.h"
+
+namespace eng {
+
+class Node;
+class Animation;
+
+class Action : public RefCounted {
+public:
+    virtual void startWithTarget(Node* target);  // (re)starts from the beginning
+    virtual void step(float dt) = 0;             // one frame
+    virtual void stop();                         // called when removed from its node
+    virtual bool isDone() const = 0;
+    virtual Action* clone() const = 0;           // autoreleased copy, not started
+    Node* target() const { return target_; }
+    int tag() const { return tag_; }
+    void setTag(int t) { tag_ = t; }
+
+protected:
+    Node* target_ = nullptr;  // not retained: the node owns its running actions
+    int tag_ = -1;
+};
+
+// Finishes at once in its first step.
+class InstantAction : public Action {
+public:
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override { return done_; }
+    virtual void execute() = 0;
+
+private:
+    bool done_ = false;
+};
+
+// Base for actions with a duration: progress(t) with t in [0, 1]; the last call is exactly t = 1.
+class IntervalAction : public Action {
+public:
+    bool initWithDuration(float seconds);
+    float duration() const { return duration_; }
+    float elapsed() const { return elapsed_; }
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override;
+    virtual void progress(float t) = 0;
+
+protected:
+    float duration_ = 0;
+    float elapsed_ = 0;
+    bool first_ = true;
+    bool done_ = false;
+};
+
+class MoveTo : public IntervalAction {
+public:
+    static MoveTo* create(float seconds, Vec2 to);
+    void startWithTarget(Node* target) override;
+    void progress(float t) override;
+    Action* clone() const override;
+private:
+    Vec2 from_, to_;
+};
+
+class MoveBy : public IntervalAction {
+public:
+    static MoveBy* create(float seconds, Vec2 delta);
+    void startWithTarget(Node* target) override;
+    void progress(float t) override;
+    Action* clone() const override;
+private:
+    Vec2 start_, delta_;
+};
+
+class FadeTo : public IntervalAction {
+public:
+    static FadeTo* create(float seconds, unsigned char opacity);
+    void startWithTarget(Node* target) override;
+    void progress(float t) override;
+    Action* clone() const override;
+protected:
+    unsigned char from_ = 0, to_ = 0;
+};
+// Fade in: to 255; fade out: to 0; both from the current opacity.
+class FadeIn : public FadeTo {
+public:
+    static FadeIn* create(float seconds);
+    Action* clone() const override;
+};
+class FadeOut : public FadeTo {
+public:
+    static FadeOut* create(float seconds);
+    Action* clone() const override;
+};
+
+class Wait : public IntervalAction {
+public:
+    static Wait* create(float seconds);
+    void progress(float) override {}
+    Action* clone() const override;
+};
+
+// n blinks over the duration; restores the original visibility when stopped.
+class Blink : public IntervalAction {
+public:
+    static Blink* create(float seconds, int blinks);
+    void startWithTarget(Node* target) override;
+    void progress(float t) override;
+    void stop() override;
+    Action* clone() const override;
+private:
+    int blinks_ = 1;
+    bool originalVisible_ = true;
+};
+
+class Sequence : public Action {
+public:
+    static Sequence* create(std::initializer_list<Action*> actions);
+    static Sequence* create(const std::vector<Action*>& actions);
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    void stop() override;
+    bool isDone() const override;
+    Action* clone() const override;
+    ~Sequence() override;
+private:
+    std::vector<Action*> actions_;  // retained
+    std::size_t current_ = 0;
+    bool done_ = false;
+};
+
+class Spawn : public Action {
+public:
+    static Spawn* create(std::initializer_list<Action*> actions);
+    static Spawn* create(const std::vector<Action*>& actions);
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    void stop() override;
+    bool isDone() const override;
+    Action* clone() const override;
+    ~Spawn() override;
+private:
+    std::vector<Action*> actions_;
+    std::vector<bool> finished_;
+};
+
+class Repeat : public Action {
+public:
+    static Repeat* create(Action* action, unsigned times);
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    void stop() override;
+    bool isDone() const override;
+    Action* clone() const override;
+    ~Repeat() override;
+private:
+    Action* inner_ = nullptr;
+    unsigned times_ = 1, done_ = 0;
+};
+
+class RepeatForever : public Action {
+public:
+    static RepeatForever* create(Action* action);
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    void stop() override;
+    bool isDone() const override { return false; }
+    Action* clone() const override;
+    Action* inner() const { return inner_; }
+    ~RepeatForever() override;
+private:
+    Action* inner_ = nullptr;
+};
+
+// Call back, with or without the node.
+class CallBack : public InstantAction {
+public:
+    static CallBack* create(std::function<void()> fn);
+    static CallBack* createWithNode(std::function<void(Node*)> fn);
+    void execute() override;
+    Action* clone() const override;
+private:
+    std::function<void()> fn_;
+    std::function<void(Node*)> fnNode_;
+};
+
+// Runs an action on another node (retained) as if it were its own.
+class RunOn : public Action {
+public:
+    static RunOn* create(Node* other, Action* action);
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    void stop() override;
+    bool isDone() const override;
+    Action* clone() const override;
+    ~RunOn() override;
+private:
+    Node* other_ = nullptr;
+    Action* inner_ = nullptr;
+};
+
+// Shows the frames of an animation: frame index floor(t x count), ending on the last frame.
+class Animate : public IntervalAction {
+public:
+    static Animate* create(Animation* animation);
+    void startWithTarget(Node* target) override;
+    void progress(float t) override;
+    Action* clone() const override;
+    Animation* animation() const { return animation_; }
+    ~Animate() override;
+private:
+    Animation* animation_ = nullptr;
+    int lastIndex_ = -1;
+};
+
+// Base for follow actions: holds the followed node retained, steps every frame, ends by itself
+// when the followed node is no longer running.
+class FollowBase : public Action {
+public:
+    bool initWithFollowed(Node* followed);
+    Node* followed() const { return followed_; }
+    void step(float dt) override;
+    bool isDone() const override;
+    virtual void follow(float dt) = 0;
+    ~FollowBase() override;
+protected:
+    Node* followed_ = nullptr;
+};
+
+} // namespace eng

@@ -1,0 +1,58 @@
+#pragma once
+// Sound effects and music. The game calls Audio; a backend does the work. The recording backend
+// (the default) keeps every call with the frame it was made in.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct AudioCall {
+    std::string op;    // "playMusic", "stopMusic", "pauseMusic", "resumeMusic", "musicVolume",
+                       // "preload", "playEffect", "stopEffect", "stopAllEffects", "effectsVolume"
+    std::string file;
+    bool loop = false;
+    float pitch = 1, pan = 0, gain = 1, volume = 1;
+    int id = 0;
+    unsigned frame = 0;
+};
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual void playMusic(const std::string& path, bool loop) = 0;
+    virtual void stopMusic() = 0;
+    virtual void pauseMusic() = 0;
+    virtual void resumeMusic() = 0;
+    virtual void setMusicVolume(float v) = 0;
+    virtual void preloadEffect(const std::string& path) = 0;
+    virtual int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) = 0;
+    virtual void stopEffect(int id) = 0;
+    virtual void stopAllEffects() = 0;
+    virtual void setEffectsVolume(float v) = 0;
+    virtual void pauseOutput(bool paused) {}
+};
+
+class Audio {
+public:
+    // File names resolve through Files; the call is recorded with the name as given.
+    static void playMusic(const std::string& file, bool loop = true);  // restarts even the same file
+    static void stopMusic();
+    static void pauseMusic();
+    static void resumeMusic();
+    static void setMusicVolume(float v);
+    static float musicVolume();
+    static void preloadEffect(const std::string& file);
+    static int playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f, float gain = 1.0f);
+    static void stopEffect(int id);
+    static void stopAllEffects();
+    static void setEffectsVolume(float v);
+    static float effectsVolume();
+
+    static void setBackend(std::unique_ptr<AudioBackend> backend);  // null: recording only
+    static const std::vector<AudioCall>& calls();
+    static void clearCalls();
+    static void setObserver(void (*observer)(const AudioCall&));
+};
+
+} // namespace eng

@@ -1,0 +1,51 @@
+#pragma once
+// Full-screen movie player. No decoder: the stand-in draws black with the file name and
+// completes after its duration ("<file>.duration" text beside it in seconds, else 2 s). A missing
+// file completes after the same default and is logged. While playing it takes every touch and is
+// drawn above the whole scene. Events arrive on the game thread between frames; completed is
+// delivered once and never in the frame of play().
+#include <functional>
+#include <string>
+
+#include "engine/scene/node.h"
+
+namespace eng {
+
+enum class MovieEvent { Playing, Paused, Stopped, Completed };
+
+class MoviePlayer : public Node {
+public:
+    static MoviePlayer* create();
+    bool init() override;
+    void setFileName(const std::string& file);
+    const std::string& fileName() const { return file_; }
+    void setKeepAspectRatio(bool on) { keepAspect_ = on; }
+    void setFullScreen(bool on) { fullScreen_ = on; }
+    bool isFullScreen() const { return fullScreen_; }
+    void setEventListener(std::function<void(MoviePlayer*, MovieEvent)> listener) { listener_ = std::move(listener); }
+    void play();
+    void pause();
+    void resume();
+    void stop();
+    bool isPlaying() const { return playing_; }
+    float duration() const { return duration_; }
+    void draw(Canvas& canvas, const DrawState& state) override;
+    void describe(ValueMap& out) const override;
+    void onExit() override;
+    ~MoviePlayer() override;
+
+    // The movie playing now (the driver's "video complete"), or null.
+    static MoviePlayer* current();
+    void completeNow();
+private:
+    void tick();
+    void deliver(MovieEvent e);
+    std::string file_;
+    bool keepAspect_ = true, fullScreen_ = false, playing_ = false, paused_ = false, completed_ = false;
+    float duration_ = 2.0f;
+    unsigned startFrame_ = 0;
+    unsigned framesLeft_ = 0;
+    std::function<void(MoviePlayer*, MovieEvent)> listener_;
+};
+
+} // namespace eng

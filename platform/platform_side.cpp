@@ -1,0 +1,3 @@
+#include "platform/platform_side.h"
+
+void registerPlatformSide() {}
