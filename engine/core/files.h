@@ -27,6 +27,8 @@ public:
     // else ~/.local/share/osterlake. Created when set or first asked for.
     static const std::string& writableFolder();
     static void setWritableFolder(const std::string& dir);
+    // The folder the environment names (the default above), without creating it.
+    static std::string defaultWritableFolder();
     static bool createFolders(const std::string& path);
     static bool isAbsolute(const std::string& path);
 

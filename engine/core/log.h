@@ -23,7 +23,11 @@ const std::vector<LogEntry>& logEntries();
 void clearLog();
 bool logContains(const std::string& text);
 void setLogToStderr(bool on);
+bool logToStderr();
 // One observer (the driver's event stream); empty function removes it.
 void setLogObserver(std::function<void(const LogEntry&)> observer);
+// Where entries take their frame number from (the frame loop's drawn-frame counter); null gives 0.
+void setLogFrameSource(unsigned (*source)());
+unsigned (*logFrameSource())();
 
 } // namespace eng

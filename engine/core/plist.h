@@ -12,5 +12,7 @@ ValueVector readPlistArray(const std::string& name);
 ValueMap parsePlistDict(const std::string& xml);
 ValueVector parsePlistArray(const std::string& xml);
 bool writePlistArray(const ValueVector& array, const std::string& absolutePath);
+// The XML property-list text of a value (what writePlistArray writes).
+std::string plistText(const Value& root);
 
 } // namespace eng

@@ -12,8 +12,9 @@ class KeyValueStore {
 public:
     static KeyValueStore& shared();
 
-    // Opens (or creates) the store file. An unreadable or corrupt file is logged, moved aside
-    // as "<path>.corrupt-<n>" and replaced by an empty store.
+    // Opens (or creates) the store file, closing any store open before. An unreadable or corrupt
+    // file is logged, moved aside as "<path>.corrupt-<n>" and replaced by an empty store. False
+    // when no file could be used: the store then keeps values in memory for this session.
     bool open(const std::string& path);
     void close();  // commits what is pending
     bool isOpen() const;
@@ -42,6 +43,7 @@ public:
     ~KeyValueStore();
 private:
     KeyValueStore();
+    bool flushCommit();
     struct Impl;
     Impl* impl_;
 };
