@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   libsdl2-dev libsdl2-mixer-dev libfreetype-dev libpng-dev zlib1g-dev libpugixml-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-misaki lame xvfb xauth
+  fonts-misaki fonts-vlgothic lame xvfb xauth
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,170 @@
+#pragma once
+// Shared set-up for the dialogue tests: a fresh engine, a fresh store and a temporary resource
+// root that each test fills with the small tables it needs. The font comes from the stand-in
+// pack; pictures are written by the test so their sizes are known.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/store.h"
+#include "engine/core/value.h"
+#include "engine/media/texture.h"
+#include "engine/scene/audio.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/node.h"
+#include "shell/game_application.h"
+#include "shell/save_data.h"
+
+namespace dialogue_test {
+
+struct Line {
+    int charNo;
+    int serifNo;
+    std::string text;
+};
+
+inline std::string xmlEscape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else out += c;
+    }
+    return out;
+}
+
+inline std::string linesXml(const std::vector<Line>& lines) {
+    std::string x = "<array>";
+    for (const Line& l : lines)
+        x += "<dict><key>CharID</key><integer>" + std::to_string(l.charNo) + "</integer><key>SerifNo</key><integer>" +
+             std::to_string(l.serifNo) + "</integer><key>Serif</key><string>" + xmlEscape(l.text) +
+             "</string></dict>";
+    return x + "</array>";
+}
+
+class DialogueTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        eng::Engine::reset();
+        dir = std::filesystem::temp_directory_path() /
+              ("osterlake-dialogue-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "data");
+        eng::Files::setResourceRoot(dir.string());
+        eng::Files::clearSearchPaths();
+        eng::Files::addSearchPath(std::string(OSTERLAKE_PACK_DIR) + "/fonts");
+        eng::Files::purgeLookupCache();
+        eng::Files::setWritableFolder((dir / "data").string());
+        eng::KeyValueStore::shared().close();
+        eng::KeyValueStore::shared().open((dir / "data" / "store.sqlite").string());
+        eng::Engine::get().setDesignResolution(eng::Size(375, 667), eng::ResolutionPolicy::ShowAll);
+        eng::Audio::clearCalls();
+        eng::clearLog();
+    }
+
+    void TearDown() override {
+        eng::Engine::reset();
+        eng::drainAutoreleasePool();
+        eng::TextureCache::shared().clear();  // textures of this test's folder are not wanted again
+        eng::KeyValueStore::shared().close();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    // The stand-in pack as the resource root, with the game's own search paths.
+    void usePack() {
+        eng::Files::setResourceRoot(OSTERLAKE_PACK_DIR);
+        eng::Files::clearSearchPaths();
+        for (const std::string& path : GameApplication::searchPaths()) eng::Files::addSearchPath(path);
+        eng::Files::purgeLookupCache();
+    }
+
+    void writeFile(const std::string& rel, const std::string& text) {
+        std::filesystem::path p = dir / rel;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+        eng::Files::purgeLookupCache();
+    }
+
+    void writePng(const std::string& rel, int w, int h) {
+        eng::Image img;
+        img.width = w;
+        img.height = h;
+        img.pixels.assign(std::size_t(w) * h, 0xff808080u);
+        std::filesystem::path p = dir / rel;
+        std::filesystem::create_directories(p.parent_path());
+        ASSERT_TRUE(eng::savePng(p.string(), img));
+        eng::Files::purgeLookupCache();
+    }
+
+    void writeSerifTable(const std::vector<Line>& mission1, const std::vector<Line>& mission2 = {}) {
+        writeFile("Serif.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                 "<key>Mission1</key>" + linesXml(mission1) +
+                                     "<key>Mission2</key>" + linesXml(mission2) + "</dict></plist>\n");
+    }
+
+    // The choice box's pictures at known sizes.
+    void writeChoicePictures(int boxW = 300, int boxH = 240) {
+        writePng("ChoiceBox.png", boxW, boxH);
+        writePng("black.png", 200, 40);
+        writePng("blue.png", 200, 40);
+    }
+
+    // A scene on the stack, running, with one layer to add nodes to.
+    eng::Layer* runLayer() {
+        eng::Scene* scene = eng::Scene::create();
+        eng::Layer* layer = eng::Layer::create();
+        scene->addChild(layer);
+        eng::Engine::get().runWithScene(scene);
+        eng::Engine::get().stepFrame();
+        return layer;
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) eng::Engine::get().stepFrame();
+    }
+
+    // A tap that begins and ends at one point, delivered in the next frame.
+    void tap(eng::Vec2 at = eng::Vec2(20, 20)) {
+        static int id = 1;
+        ++id;
+        eng::Engine::get().queueTouch(eng::TouchPhase::Began, id, at);
+        eng::Engine::get().queueTouch(eng::TouchPhase::Ended, id, at);
+        eng::Engine::get().stepFrame();
+    }
+
+    static int effects(const std::string& file, float gain) {
+        int n = 0;
+        for (const eng::AudioCall& c : eng::Audio::calls())
+            if (c.op == "playEffect" && c.file == file && c.gain == gain && !c.loop && c.pitch == 1.0f &&
+                c.pan == 0.0f)
+                ++n;
+        return n;
+    }
+    static int effectsOf(const std::string& file) {
+        int n = 0;
+        for (const eng::AudioCall& c : eng::Audio::calls())
+            if (c.op == "playEffect" && c.file == file) ++n;
+        return n;
+    }
+    static int logCount(const std::string& text) {
+        int n = 0;
+        for (const eng::LogEntry& e : eng::logEntries())
+            if (e.message == text) ++n;
+        return n;
+    }
+};
+
+} // namespace dialogue_test

@@ -1,0 +1,707 @@
+#!/usr/bin/env python3
+"""Builds the stand-in resource pack: text files (TMX, plists, CSV), the font, sounds and movies,
+plus a manifest from which pack-render draws every picture.
+
+    gen_pack.py --out DIR --manifest FILE --font TTF --licence TXT [--lame PATH]
+
+Same inputs give the same bytes: no timestamps, every iteration sorted or in table order.
+"""
+import argparse
+import math
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import wave
+import zlib
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import packdata as P  # noqa: E402
+
+CELL = 32
+FRAME_W, FRAME_H = 48, 64
+
+
+def colour(name, light=False):
+    """A stable colour for a name (RRGGBBAA)."""
+    h = zlib.crc32(name.encode("utf-8"))
+    r, g, b = (h >> 16) & 0xFF, (h >> 8) & 0xFF, h & 0xFF
+    lo, span = (150, 100) if light else (60, 130)
+    r, g, b = lo + r * span // 255, lo + g * span // 255, lo + b * span // 255
+    return "%02X%02X%02XFF" % (r, g, b)
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text)
+
+
+def xml_escape(s):
+    return s.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+
+
+# ---------------------------------------------------------------- pictures
+class Manifest:
+    def __init__(self):
+        self.lines = []
+
+    def image(self, path, w, h, bg="00000000", boxes=()):
+        self.lines.append("image\t%s\t%d\t%d\t%s" % (path, w, h, bg))
+        for (x, y, bw, bh, fill, label) in boxes:
+            self.lines.append("box\t%d\t%d\t%d\t%d\t%s\t%s\t%s\t%s"
+                              % (x, y, bw, bh, fill, "202020FF", "101010FF", label))
+        self.lines.append("end")
+
+    def placeholder(self, path, w, h, label=None, fill=None):
+        base = os.path.splitext(os.path.basename(path))[0]
+        self.image(path, w, h, boxes=[(0, 0, w, h, fill or colour(base, True),
+                                       label if label is not None else base)])
+
+    def sheet(self, plist_path, frames, fw, fh, draw):
+        """frames: ordered names; draw(name) -> list of boxes relative to the frame."""
+        tex = os.path.splitext(os.path.basename(plist_path))[0] + ".png"
+        cols = max(1, min(len(frames), 2048 // fw))
+        rows = (len(frames) + cols - 1) // cols
+        tw, th = cols * fw, rows * fh
+        boxes, entries = [], []
+        for i, name in enumerate(frames):
+            x, y = (i % cols) * fw, (i // cols) * fh
+            for (bx, by, bw, bh, fill, label) in draw(name):
+                boxes.append((x + bx, y + by, bw, bh, fill, label))
+            entries.append((name, x, y))
+        self.image(os.path.join(os.path.dirname(plist_path), tex), tw, th, boxes=boxes)
+        return sheet_plist(entries, fw, fh, tex, tw, th)
+
+    def text(self):
+        return "\n".join(self.lines) + "\n"
+
+
+def sheet_plist(entries, fw, fh, tex, tw, th):
+    out = [PLIST_HEAD, "<dict>", "\t<key>frames</key>", "\t<dict>"]
+    for name, x, y in entries:
+        out += ["\t\t<key>%s</key>" % xml_escape(name), "\t\t<dict>",
+                "\t\t\t<key>frame</key>", "\t\t\t<string>{{%d,%d},{%d,%d}}</string>" % (x, y, fw, fh),
+                "\t\t\t<key>offset</key>", "\t\t\t<string>{0,0}</string>",
+                "\t\t\t<key>rotated</key>", "\t\t\t<false/>",
+                "\t\t\t<key>sourceColorRect</key>", "\t\t\t<string>{{0,0},{%d,%d}}</string>" % (fw, fh),
+                "\t\t\t<key>sourceSize</key>", "\t\t\t<string>{%d,%d}</string>" % (fw, fh),
+                "\t\t</dict>"]
+    out += ["\t</dict>", "\t<key>metadata</key>", "\t<dict>",
+            "\t\t<key>format</key>", "\t\t<integer>2</integer>",
+            "\t\t<key>size</key>", "\t\t<string>{%d,%d}</string>" % (tw, th),
+            "\t\t<key>textureFileName</key>", "\t\t<string>%s</string>" % xml_escape(tex),
+            "\t</dict>", "</dict>", "</plist>", ""]
+    return "\n".join(out)
+
+
+PLIST_HEAD = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+              '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" '
+              '"http://www.apple.com/DTDs/PropertyList-1.0.dtd">\n<plist version="1.0">')
+
+
+def plist_value(v, ind):
+    t = "\t" * ind
+    if isinstance(v, bool):
+        return [t + ("<true/>" if v else "<false/>")]
+    if isinstance(v, int):
+        return [t + "<integer>%d</integer>" % v]
+    if isinstance(v, str):
+        return [t + "<string>%s</string>" % xml_escape(v)]
+    if isinstance(v, list):
+        out = [t + "<array>"]
+        for e in v:
+            out += plist_value(e, ind + 1)
+        return out + [t + "</array>"]
+    if isinstance(v, dict):  # insertion order is kept on purpose
+        out = [t + "<dict>"]
+        for k, e in v.items():
+            out.append(t + "\t<key>%s</key>" % xml_escape(k))
+            out += plist_value(e, ind + 1)
+        return out + [t + "</dict>"]
+    raise TypeError(v)
+
+
+def plist(root):
+    return "\n".join([PLIST_HEAD] + plist_value(root, 0) + ["</plist>", ""])
+
+
+def character_boxes(name):
+    base = name[:-4]
+    who = base.split("_")[0]
+    if who.startswith("Hero"):
+        half = FRAME_H // 2
+        y = half if who == "HeroDOWN" else 0
+        return [(2, y, FRAME_W - 4, half, colour(who, True), base)]
+    return [(2, 0, FRAME_W - 4, FRAME_H, colour(who, True), base)]
+
+
+def pictures(m, out):
+    ph = m.placeholder
+    # title, confirmation and dialog
+    ph("images/ShareTitle.png", 375, 667, "ShareTitle\\n(stand-in)")
+    m.image("images/ロゴ.png", 375, 667, boxes=[(37, 60, 300, 140, "E8D8A0FF", "ロゴ\\nOsterlake")])
+    for i, n in enumerate(P.TITLE_BUTTONS):
+        ph("images/" + n, 240, 44)
+    for n in ("gear-48.png", "twitter_icon_48.png", "Recomapp_icon.png", "back_icon.png",
+              "pazuru_icon.png", "Item.png", "mission.png", "map.png", "memo.png", "closeicon.png"):
+        ph("images/" + n, 48, 48)
+    m.image("images/Item/BlackShadow.png", 375, 667, bg="000000A0")
+    ph("images/MessageBox.png", 350, 150)
+    ph("images/caution.png", 300, 200, "new game?\\nprogress will be lost")
+    for n, fill in (("YES", "A0E0A0FF"), ("YES_color", "40A040FF"), ("NO", "E0A0A0FF"),
+                    ("NO_color", "A04040FF")):
+        ph("images/%s.png" % n, 100, 50, n, fill)
+    # options and recommended apps
+    for n, fill in (("credit_", "C0C0F0FF"), ("credit_2", "6060C0FF"), ("review", "C0F0C0FF"),
+                    ("review_2", "60C060FF"), ("twitter_", "C0E0F0FF"), ("twitter_2", "6090C0FF")):
+        ph("images/%s.png" % n, 200, 60, n, fill)
+    ph("images/Blind.png", 800, 1400, "Blind", "101018FF")
+    for i in range(1, 11):
+        ph("images/app_icon_%d.png" % i, 64, 64, "app%d" % i)
+    # field
+    ph("images/Pad_Stick.png", 64, 64)
+    ph("images/Pad_Button.png", 64, 64, "TALK", "F0C040FF")
+    ph("images/Pad_frame.png", 128, 128)
+    ph("images/Frame_header.png", 375, 60)
+    ph("images/menue_back.png", 375, 80)
+    ph("images/gear-32.png", 32, 32, "gear")
+    ph("images/msgicon.png", 24, 24, "▼")
+    for i in range(1, 12):
+        w = 32 if i <= 4 else 64
+        ph("images/door%d.png" % i, w, 64, "door%d" % i)
+    ph("images/お金_32.png", 32, 32, "金", "F0D040FF")
+    ph("images/ChoiceBox.png", 350, 300, "ChoiceBox")
+    ph("images/black.png", 400, 60, "", "202020FF")
+    ph("images/blue.png", 400, 60, "", "2040C0FF")
+    for name in sorted(set(ITEM_NAMES.values())):
+        ph("images/Item/%s.png" % name, 64, 64, name)
+        ph("images/%s_gray.png" % name, 64, 64, name, "A0A0A0FF")
+        ph("images/%s_blue.png" % name, 64, 64, name, "80A0F0FF")
+    # tilesets: floor, wall, table top, shelf top, monitor desk, exit
+    for mission in (1, 2):
+        tiles = [("床", "C8C0B0FF"), ("壁", "505060FF"), ("机", "A07040FF"), ("棚", "708040FF"),
+                 ("監", "4080A0FF"), ("出", "E0E070FF")]
+        m.image("M%d/map/m%d_tiles.png" % (mission, mission), CELL * len(tiles), CELL,
+                boxes=[(i * CELL, 0, CELL, CELL, f, t) for i, (t, f) in enumerate(tiles)])
+    # sheets
+    for sheet, frames in P.sheet_frames().items():
+        write(os.path.join(out, "charcter", sheet),
+              m.sheet("charcter/" + sheet, frames, FRAME_W, FRAME_H, character_boxes))
+    credit = [["credit_animation_%d.png" % i for i in r] for r in (range(0, 14), range(14, 27), range(27, 40))]
+    for i, frames in enumerate(credit, 1):
+        p = "images/Credit_Animation_png%d.plist" % i
+        write(os.path.join(out, p), m.sheet(p, frames, 200, 100, lambda n: [
+            (0, 0, 200, 100, colour(n, True), "credit " + n[len("credit_animation_"):-4])]))
+    write(os.path.join(out, "images/kirakira.plist"), m.sheet(
+        "images/kirakira.plist", ["kirakira%d.png" % i for i in range(3)], CELL, CELL,
+        lambda n: [(0, 0, CELL, CELL, ("F8F080FF", "F0E0A0FF", "FFFFD0FF")[int(n[8])], "*" + n[8])]))
+    write(os.path.join(out, "images/icon.plist"), m.sheet(
+        "images/icon.plist", ["icon_%d.png" % i for i in range(8)], 24, 24,
+        lambda n: [(0, 0, 24, 24, colour(n, True), n[5])]))
+
+
+# ---------------------------------------------------------------- floors
+ITEM_NAMES = {19: "Kyleの部屋で見つけたメモ", 20: "怪しいクスリ", 41: "ブツの一部1", 44: "ブツの一部3",
+              45: "誰か宛ての手紙", 51: "ブツの一部2", 56: "気難しそうな心理学の本", 83: "Lewisのプロテイン",
+              107: "怪しいクスリ1", 108: "怪しいクスリ2", 109: "怪しいクスリ3", 110: "怪しいクスリ4",
+              111: "怪しいクスリ5", 119: "ピザ", 121: "女性用ハンドクリーム", 123: "怪しいプロテイン",
+              124: "Sidの部屋で見つけたICレコーダー", 149: "お寿司", 127: "ハンバーガー",
+              128: "Sidの部屋で見つけたメモ", 129: "大量のクスリ", 130: "肉まん"}
+
+GID_FLOOR, GID_WALL, GID_TABLE, GID_SHELF, GID_MONITOR, GID_EXIT = 1, 2, 3, 4, 5, 6
+
+# Per floor: size, hero start area (c, r, w, h; r counted from the bottom row), exits
+# (id, direction, c, r, w, h), entry points (id, c, r), tables (layer, c, r, w), doors
+# (picture, c, r), items per mission (number, c, r). Door cells are where the door's centre lies.
+LAYOUT = {
+    "1Fα.tmx": dict(
+        size=(40, 30), hero=(19, 10, 2, 2),
+        exits=[(1031, "up", 2, 25, 2, 2), (10321, "down", 19, 2, 2, 2),
+               (1029, "left", 2, 12, 2, 2), (1027, "null", 36, 3, 2, 2)],
+        starts=[(10301, 5, 25), (10302, 19, 5), (10303, 5, 12)],
+        tables=[("Order1", 10, 18, 4), ("Order2", 22, 18, 3)],
+        doors=[("door1.png", 19, 10), ("door10.png", 5, 25), ("door2.png", 8, 6), ("door5.png", 30, 8)],
+        items={1: [(19, 8, 15), (20, 9, 15)], 2: [(107, 8, 15), (108, 9, 15), (124, 16, 4)]}),
+    "2F.tmx": dict(
+        size=(40, 30), hero=(19, 12, 2, 2),
+        exits=[(10301, "down", 19, 2, 2, 2)],
+        starts=[(1031, 19, 5)],
+        tables=[("Order1", 8, 20, 4), ("Order2", 26, 20, 4)],
+        doors=[("door11.png", 19, 5), ("door3.png", 8, 8), ("door6.png", 30, 8), ("door7.png", 12, 24)],
+        items={1: [(41, 8, 15), (44, 9, 15), (45, 30, 15)], 2: [(109, 8, 15), (110, 9, 15), (111, 30, 15)]}),
+    "Ground.tmx": dict(
+        size=(64, 40), hero=(20, 16, 2, 2),
+        exits=[(10302, "up", 30, 35, 2, 2), (1026, "right", 60, 10, 2, 2), (1024, "left", 2, 10, 2, 2)],
+        starts=[(10321, 30, 33), (10322, 58, 10), (10323, 5, 10), (10324, 10, 20), (1025, 12, 20)],
+        tables=[("Order1", 8, 30, 4), ("Order2", 14, 30, 4)],
+        doors=[("door8.png", 30, 33), ("door4.png", 25, 5), ("door9.png", 45, 5)],
+        items={1: [(83, 8, 15), (56, 9, 15)], 2: [(119, 8, 15), (121, 9, 15), (123, 30, 15)]}),
+    "Work_warehouse2.tmx": dict(
+        size=(24, 18), hero=(11, 4, 2, 2),
+        exits=[(10322, "left", 2, 8, 2, 2)],
+        starts=[(1026, 5, 8)],
+        tables=[("Order1", 8, 13, 4), ("Order2", 14, 13, 4)],
+        doors=[], items={1: [(51, 18, 4)], 2: []}),
+    "Juiler_room_C.tmx": dict(
+        size=(12, 10), hero=(4, 5, 1, 1),
+        exits=[(10303, "down", 5, 2, 2, 1)],
+        starts=[(1029, 9, 3)],
+        tables=[("Order1", 8, 7, 2)],
+        doors=[], items={1: [], 2: []}),
+    "Medical_office.tmx": dict(
+        size=(24, 18), hero=(5, 10, 2, 2),
+        exits=[(10324, "down", 11, 2, 2, 2)],
+        starts=[(1027, 11, 5)],
+        tables=[("Order1", 15, 13, 4)],
+        doors=[], items={1: [], 2: [(149, 18, 4)]}),
+    "Cell.tmx": dict(
+        size=(20, 14), hero=(3, 4, 2, 2),
+        exits=[(10323, "right", 16, 5, 2, 2)],
+        starts=[(1024, 14, 5)],
+        tables=[("Order1", 3, 10, 4), ("Order2", 9, 10, 3)],
+        doors=[], items={1: [], 2: []}),
+}
+
+# The yard's patrol of John (map points, inclusive) and his start column.
+JOHN_CIRCUIT = (1200, 850, 1711, 1009)
+JOHN_CELLS = [(37, r) for r in range(26, 32)]
+# The small test floor: the NPC whose single start cell lies right of the hero's single start cell.
+TEST_NPC_CELL = {"Juiler_room_C.tmx": (5, 5)}
+MONITOR = {1: dict(room=(30, 21, 7, 8), desk=(32, 27, 3)), 2: dict(room=(31, 21, 7, 8), desk=(33, 27, 3))}
+
+
+def hero_blocked(walls, x, y):
+    """The field's wall test: a wall tile's point (its centre + (32, 32)) inside the hero's foot
+    rectangle (x + 5, y - 5, 58, 70)."""
+    for (c, r) in walls:
+        wx, wy = c * CELL + CELL / 2 + 32, r * CELL + CELL / 2 + 32
+        if x + 5 <= wx <= x + 63 and y - 5 <= wy <= y + 65:
+            return True
+    return False
+
+
+class Floor:
+    def __init__(self, mission, name):
+        self.mission, self.name = mission, name
+        L = LAYOUT[name]
+        self.W, self.H = L["size"]
+        self.type = {}
+        self.bg = {}
+        self.layers = {"Order1": {}, "Order2": {}}
+        self.used = set()
+        for c in range(self.W):
+            for r in range(self.H):
+                border = c in (0, self.W - 1) or r in (0, self.H - 1)
+                self.type[(c, r)] = -1 if border else 1
+                self.bg[(c, r)] = GID_WALL if border else GID_FLOOR
+        self.L = L
+
+    def centre(self, c, r):
+        return (c * CELL + CELL // 2, r * CELL + CELL // 2)
+
+    def reserve(self, c0, r0, w, h, margin=1):
+        for c in range(c0 - margin, c0 + w + margin):
+            for r in range(r0 - margin, r0 + h + margin):
+                self.used.add((c, r))
+
+    def walls(self):
+        return sorted(k for k, v in self.type.items() if v == -1)
+
+    def build(self):
+        L, m = self.L, self.mission
+        for layer, c0, r, w in L["tables"]:
+            if layer not in P.order_layers(m, self.name):
+                layer = "Order1"
+            for c in range(c0, c0 + w):
+                self.type[(c, r)] = -1
+                self.layers[layer][(c, r)] = GID_TABLE if layer == "Order1" else GID_SHELF
+            self.reserve(c0, r, w, 1)
+        if self.name == "1Fα.tmx":
+            mon = MONITOR[m]
+            dc, dr, dw = mon["desk"]
+            for c in range(dc, dc + dw):
+                self.type[(c, dr)] = -1
+                self.bg[(c, dr)] = GID_MONITOR
+            self.reserve(*mon["room"], margin=0)
+        for (_id, _d, c0, r0, w, h) in L["exits"]:
+            for c in range(c0, c0 + w):
+                for r in range(r0, r0 + h):
+                    self.bg[(c, r)] = GID_EXIT
+            self.reserve(c0, r0, w, h, margin=2)
+        for (_id, c, r) in L["starts"]:
+            self.reserve(c, r, 1, 1)
+        hc, hr, hw, hh = L["hero"]
+        for c in range(hc, hc + hw):
+            for r in range(hr, hr + hh):
+                self.type[(c, r)] = 1000
+        self.reserve(hc, hr, hw, hh)
+        for (_p, c, r) in L["doors"]:
+            self.reserve(c, r, 1, 1, margin=0)
+        for (_n, c, r) in L["items"][m]:
+            self.reserve(c, r, 1, 1, margin=0)
+        codes = P.floor_codes(m, self.name)
+        if self.name == "Ground.tmx":
+            x0, y0, x1, y1 = JOHN_CIRCUIT
+            self.reserve(x0 // CELL, y0 // CELL, x1 // CELL - x0 // CELL + 1, y1 // CELL - y0 // CELL + 1)
+            john = P.NPCS[m][[n for n, _ in P.NPCS[m]].index("John")][1]
+            for cell in JOHN_CELLS:
+                self.type[cell] = john
+            codes = [k for k in codes if k != john]
+        if self.name in TEST_NPC_CELL and codes:
+            self.type[TEST_NPC_CELL[self.name]] = codes[0]
+            self.reserve(*TEST_NPC_CELL[self.name], 1, 1)
+            codes = codes[1:]
+        for code in sorted(set(codes), key=codes.index):
+            w, h = (3, 2) if str(code)[0] == "1" else (1, 1)
+            self.place_area(code, w, h)
+        self.verify()
+
+    def place_area(self, code, w, h):
+        """Puts a start area as near the hero's start as the free floor allows, keeping a gap of
+        two cells (one where the floor is crowded) to everything placed before."""
+        hc, hr, hw, hh = self.L["hero"]
+        cx, cy = hc + hw / 2.0, hr + hh / 2.0
+        spots = sorted(((c + w / 2.0 - cx) ** 2 + (r + h / 2.0 - cy) ** 2, r, c)
+                       for r in range(1, self.H - h) for c in range(1, self.W - w))
+        for gap in (2, 1):
+            for _, r, c in spots:
+                area = [(c + i, r + j) for i in range(w) for j in range(h)]
+                around = [(c + i, r + j) for i in range(-gap, w + gap) for j in range(-gap, h + gap)]
+                if all(self.type[a] == 1 for a in area) and not any(a in self.used for a in around):
+                    for a in area:
+                        self.type[a] = code
+                    self.reserve(c, r, w, h)
+                    return
+        raise SystemExit("no room for start area %d on M%d %s" % (code, self.mission, self.name))
+
+    def verify(self):
+        walls = self.walls()
+        hc, hr, hw, hh = self.L["hero"]
+        for c in range(hc, hc + hw):
+            for r in range(hr, hr + hh):
+                assert not hero_blocked(walls, *self.centre(c, r)), (self.name, "hero cell", c, r)
+        for (i, c, r) in self.L["starts"]:
+            assert self.type[(c, r)] != -1 and not hero_blocked(walls, *self.centre(c, r)), (self.name, i)
+        assert self.W * self.H <= 10000
+
+    # --- TMX
+    def tmx(self):
+        W, H, m = self.W, self.H, self.mission
+        hpx = H * CELL
+        nid = [0]
+
+        def oid():
+            nid[0] += 1
+            return nid[0]
+
+        def csv(cells):
+            rows = []
+            for rt in range(H):
+                r = H - 1 - rt
+                rows.append(",".join(str(cells.get((c, r), 0)) for c in range(W)))
+            return ",\n".join(rows)
+
+        def layer(lid, name, cells, visible=True):
+            vis = "" if visible else ' visible="0"'
+            return ('  <layer id="%d" name="%s" width="%d" height="%d"%s>\n   <data encoding="csv">\n%s\n</data>\n  </layer>'
+                    % (lid, name, W, H, vis, csv(cells)))
+
+        def props(items):
+            out = []
+            for k, t, v in items:
+                ty = ' type="%s"' % t if t != "string" else ""
+                out.append('     <property name="%s"%s value="%s"/>' % (k, ty, xml_escape(str(v))))
+            return "    <properties>\n" + "\n".join(out) + "\n    </properties>\n"
+
+        def rect_obj(x, y_ll, w, h, properties=(), name=None, point=False):
+            nm = ' name="%s"' % name if name else ""
+            if point:
+                head = '   <object id="%d"%s x="%d" y="%d">\n' % (oid(), nm, x, hpx - y_ll)
+                tail = "    <point/>\n   </object>"
+            else:
+                head = ('   <object id="%d"%s x="%d" y="%d" width="%d" height="%d">\n'
+                        % (oid(), nm, x, hpx - y_ll - h, w, h))
+                tail = "   </object>"
+            return head + (props(properties) if properties else "") + tail
+
+        groups = []
+        objs = []
+        for rt in range(H):
+            r = H - 1 - rt
+            for c in range(W):
+                objs.append(rect_obj(c * CELL, r * CELL, CELL, CELL, [("objectid", "int", self.type[(c, r)])]))
+        groups.append(("Object", objs))
+        groups.append(("Exitpoints", [
+            rect_obj(c * CELL, r * CELL, w * CELL, h * CELL, [("Direction", "string", d), ("FileName", "int", i)])
+            for (i, d, c, r, w, h) in self.L["exits"]]))
+        groups.append(("Startpoint", [
+            rect_obj(*self.centre(c, r), 0, 0, [("Startpoint", "int", i)], point=True)
+            for (i, c, r) in self.L["starts"]]))
+        if self.name in ("1Fα.tmx", "2F.tmx", "Ground.tmx"):
+            flags = []
+            for (pic, c, r) in self.L["doors"]:
+                cx, cy = self.centre(c, r)
+                off = 16 if pic in ("door1.png", "door2.png", "door3.png", "door4.png") else 32
+                flags.append(rect_obj(cx - off, cy - 48, CELL, CELL, [("OpenGateName", "string", pic)]))
+            groups.append(("Flag", flags))
+        groups.append(("Itemtile", [
+            rect_obj(c * CELL, r * CELL, CELL, CELL, [("ItemName", "string", ITEM_NAMES[n]), ("ItemNo", "int", n)])
+            for (n, c, r) in self.L["items"][m]]))
+        if self.name == "1Fα.tmx":
+            mon = MONITOR[m]
+            rc, rr, rw, rh = mon["room"]
+            dc, dr, dw = mon["desk"]
+            groups.append(("Monitor", [
+                rect_obj(dc * CELL, dr * CELL, dw * CELL, CELL, name="Monitor"),
+                rect_obj(rc * CELL, rr * CELL, rw * CELL, rh * CELL, name="Room")]))
+
+        layers = [layer(1, "Background", self.bg)]
+        lid = 2
+        for name in P.order_layers(m, self.name):
+            layers.append(layer(lid, name, self.layers[name]))
+            lid += 1
+        layers.append(layer(lid, "Wall", {k: GID_WALL for k in self.walls()}, visible=False))
+        lid += 1
+        gtext = []
+        for gname, objects in groups:
+            gtext.append('  <objectgroup id="%d" name="%s">\n%s\n  </objectgroup>'
+                         % (lid, gname, "\n".join(objects)) if objects else
+                         '  <objectgroup id="%d" name="%s"/>' % (lid, gname))
+            lid += 1
+        head = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+                '<map version="1.10" orientation="orthogonal" renderorder="right-down" width="%d" height="%d" '
+                'tilewidth="%d" tileheight="%d" infinite="0" nextlayerid="%d" nextobjectid="%d">\n'
+                ' <tileset firstgid="1" name="stand-in" tilewidth="%d" tileheight="%d" tilecount="6" columns="6">\n'
+                '  <image source="m%d_tiles.png" width="%d" height="%d"/>\n'
+                ' </tileset>\n' % (W, H, CELL, CELL, lid, nid[0] + 1, CELL, CELL, m, 6 * CELL, CELL))
+        return head + "\n".join(layers + gtext) + "\n</map>\n"
+
+
+# ---------------------------------------------------------------- dialogue
+CHAR_NAMES = ["", "Mike", "Brian", "Marco", "Chris", "Tom", "Lewis", "Jack", "Edy", "Bart", "Kenny",
+              "George", "Ray", "Gary", "Kyle", "Leroy", "Liam", "John", "Adam", "Sid", "Michael",
+              "Peter", "Roman", "Simon", "Clark", "Danny", "Edgar", "Gordon", "Lee", "Jonas", "Tony",
+              "Max", "Chan", "Jude", "Sammy", "Sandy", "Raphael", "Samuel", "Mick", "Robin", "Spencer",
+              "Jesse"] + ["Mob" + ch for ch in "ABCDEFGHIJKLMNOPQRS"] + ["Clock"]
+
+
+def rng(a, b):
+    return list(range(a, b + 1))
+
+
+def expand(spec):
+    lines = {}
+    for chars, nos in spec:
+        for c in chars:
+            lines.setdefault(c, [])
+            lines[c] += [n for n in nos if n not in lines[c]]
+    return {c: sorted(v) for c, v in lines.items()}
+
+
+LINES1 = expand([
+    ([1], [1, 2, 3, 4]), ([2, 3, 5], rng(1, 6)), ([4, 10], [1, 2]),
+    ([6, 7, 8, 11, 12, 13, 16, 17, 18] + rng(20, 23) + rng(25, 28) + [33] + rng(37, 40), [1, 2]),
+    ([9], rng(1, 6) + [83]), ([14], [1, 2, 5, 20]), ([15], rng(1, 9)), ([19], [1, 2, 5, 6, 7, 19]),
+    ([24], rng(1, 7) + [9, 10]), ([29], [1, 2, 3]), ([30], rng(1, 5) + [41]),
+    ([31], [1, 2, 3] + rng(6, 11)), ([32], [1, 2, 3]), ([34], rng(1, 5) + [44]),
+    ([35], [1, 2, 3, 4, 6, 7, 8, 45]), ([36], [1, 2, 3, 51]), ([41], [1, 2, 4, 5, 56]),
+    (rng(42, 60), [1]),
+])
+LINES2 = expand([
+    ([1], [1, 2]), ([2], [1, 2, 7, 130]), ([3], [1, 2]), ([4], [1]), ([5], rng(1, 11)),
+    ([6], [1, 2, 108]), ([7], [1, 2, 107]), ([16], [1, 2, 109]), ([17], [1, 2, 110]), ([18], [1, 2, 111]),
+    ([8], [1, 2, 3]), ([9], [1, 2, 4, 5, 9, 123]), ([10, 13, 24, 26, 35, 36, 37, 40], [1, 2]),
+    ([11], [1, 2, 3, 127]), ([12], rng(1, 4)), ([14], [1, 2, 4, 5, 7, 8]), ([15], [1, 2, 3, 5, 6, 7]),
+    ([19], rng(1, 6)), ([20, 25, 30, 38, 41], [1, 2, 3]), ([21], [1, 2, 5]), ([22], [2, 3, 121]),
+    ([23], rng(1, 5)), ([27], [1, 2, 3, 5, 6]), ([28], [1, 2, 3]), ([29], [1, 2, 128]), ([31], rng(1, 7)),
+    ([32], rng(1, 5) + [129, 2, 6, 124]), ([33], [1, 2, 4, 5, 6, 8, 23, 27]), ([34], [1, 2, 3, 4, 8, 121]),
+    ([39], [1, 2, 3, 4, 9, 119, 120]), ([61], [1]), (rng(42, 60), [1]),
+])
+
+# Choice blocks: (character, line, category, [(result line, caption, money)]).
+CHOICES1 = [
+    (2, 2, 0, [(3, "正直に話す", 0), (4, "ごまかす", 0), (5, "黙っている", 0)]),
+    (3, 2, 1, [(5, "協力する", 0), (6, "断る", 0)]),
+    (5, 2, 2, [(3, "頼みを聞く", 0), (6, "聞かない", 0)]),
+    (9, 3, 3, [(83, "プロテインを探す", 0)]),
+    (15, 2, 4, [(3, "はい", 0), (6, "いいえ", 0)]),
+    (19, 2, 0, [(19, "メモを探す", 0)]),
+    (24, 2, 1, [(4, "引き受ける", 0), (7, "やめておく", 0)]),
+    (30, 2, 2, [(41, "部品を探す", 0), (5, "知らない", 0)]),
+    (31, 3, 3, [(6, "答えA", 0), (7, "答えB", 0), (9, "答えC", 0)]),
+    (34, 4, 4, [(3, "あとで", 0), (44, "部品を探す", 0)]),
+    (35, 8, 0, [(4, "読まない", 0), (45, "手紙を受け取る", 0), (6, "断る", 0)]),
+    (41, 2, 1, [(56, "本を探す", 0)]),
+    # priced (more than the starting money) and free; the third row has another category
+    (29, 2, 1, [(3, "500円払う", 500), (4, "払わない", 0), (3, "別の分類の選択肢", 0, 2)]),
+]
+CHOICES2 = [
+    (5, 2, 0, [(4, "渡す", 0), (10, "渡さない", 0)]),
+    (5, 3, 1, [(5, "話す", 0), (11, "話さない", 0)]),
+    (9, 2, 2, [(123, "プロテインを探す", 0)]),
+    (12, 2, 3, [(3, "聞く", 0)]),
+    (14, 2, 4, [(5, "信じる", 0)]),
+    (15, 2, 0, [(3, "手伝う", 0)]),
+    (19, 2, 1, [(4, "調べる", 0)]),
+    (23, 2, 2, [(4, "賛成", 0), (5, "反対", 0)]),
+    (27, 2, 3, [(3, "聞く", 0)]),
+    (31, 2, 4, [(4, "答えない", 0), (5, "800円払う", 800)]),
+    (32, 2, 0, [(4, "やめておく", 0), (129, "クスリを買う", 1000)]),
+    (34, 3, 1, [(121, "ハンドクリームを探す", 0)]),
+    (33, 2, 2, [(23, "クスリを売る", 300), (27, "クスリを売る（別）", 300), (4, "売らない", 0)]),
+    (33, 5, 3, [(8, "話を聞く", 0)]),
+    (39, 4, 4, [(120, "時計を調べる", 0)]),
+]
+
+
+def serif_text(m, c, s):
+    name = CHAR_NAMES[c]
+    if m == 1 and c == 1 and s == 1:  # tutorial: longer than one page
+        return "\\n".join(["ようこそ、新人看守くん。", "ここは仮の刑務所だ。", "スティックで歩ける。",
+                           "囚人に近づいて話しかけよう。", "話は何ページも続くことがある。", "では始めよう！"])
+    if m == 1 and c == 1 and s == 2:
+        return "まずは歩いてみよう。"
+    item = ITEM_NAMES.get(s)
+    if item and (m == 1) == (s < 100):
+        return "%s：「《%s》のことを知っているか？」\\n（仮の台詞 M%d-%d-%d）" % (name, item, m, c, s)
+    text = "%s：「仮の台詞です。」（M%d-%d-%d）" % (name, m, c, s)
+    if s % 3 == 0:
+        text += "\\n「続きの行です。」"
+    return text
+
+
+PAGING_FIXTURES = [
+    (901, "一行だけ"), (902, "一行目\\n二行目"), (903, "一行目\\n二行目\\n三行目"),
+    (904, "一行目\\n二行目\\n三行目\\n四行目"), (905, "一行目\\n二行目\\n三行目\\n四行目\\n五行目"),
+    (909, "\\n".join("%d行目" % i for i in range(1, 10))),
+    (910, "一行目$\\n二行目"), (911, "一行目\\n二行目$消える\\n三行目"), (912, "$一行目\\n二行目"),
+    (913, "一行目\\n$二行目\\n三行目"), (914, "一行目\\n最後の行$"), (915, ""),
+    (916, "重複の最初"), (916, "重複の二番目"),
+]
+
+
+def serif_plist():
+    root = {}
+    for m, lines in ((1, LINES1), (2, LINES2)):
+        arr = []
+        for c in sorted(lines):
+            for s in lines[c]:
+                arr.append({"CharID": c, "SerifNo": s, "Serif": serif_text(m, c, s)})
+            if m == 1 and c == 1:
+                arr += [{"CharID": 1, "SerifNo": s, "Serif": t} for s, t in PAGING_FIXTURES]
+            if m == 2 and c == 1:
+                arr += [{"CharID": 1, "SerifNo": 100, "Serif": "Mike：「手に入れたか。」"},
+                        {"CharID": 1, "SerifNo": 200, "Serif": "Mike：「お金が足りないぞ。」"}]
+        root["Mission%d" % m] = arr
+    return plist(root)
+
+
+def choice_csv(blocks):
+    rows = ["charID,SerifNo,CategoryNo,ChoiceNo,ChoiceMsg,Serif,Money"]
+    for c, s, cat, options in blocks:
+        rows.append("%d,%d,%d,,%sへの質問（%d）,," % (c, s, cat, CHAR_NAMES[c], s))
+        for slot, opt in enumerate(options, 1):
+            line, caption, money = opt[:3]
+            ocat = opt[3] if len(opt) > 3 else cat
+            rows.append("%d,%d,%d,%d,%s,選択%d,%d" % (c, line, ocat, slot, caption, slot, money))
+        rows.append("0,0,0,,,区切り,")
+    rows.append("9999,,,,,,")
+    text = "\n".join(rows) + "\n"
+    assert "\r" not in text
+    return text
+
+
+def memo_csv():
+    rows = ["charID,SerifNo,SerifNo2,SerifNo3,SerifNo4,SerifNo5,MEMO"]
+    for c in range(7, 42):
+        rows.append("%d,1,0,0,0,0,%sのメモ/仮の一行目" % (c, CHAR_NAMES[c]))
+        rows.append("%d,1,2,0,0,0,%sのメモ/仮の二段目" % (c, CHAR_NAMES[c]))
+    return "\n".join(rows) + "\n"
+
+
+def icon_random():
+    icons = []
+    for i in range(1, 11):
+        os_name = "null" if i == 4 else ("" if i == 6 else "iOS/Android")
+        icons.append({"Title": "おすすめ%d" % i, "Icon_Name": "app_icon_%d.png" % i, "OS": os_name,
+                      "URL": "https://example.invalid/app%d" % i})
+    return plist({"Icon": icons})
+
+
+# ---------------------------------------------------------------- sounds
+def tone_wav(path, notes, seconds_per_note, rate=22050):
+    frames = bytearray()
+    for f in notes:
+        n = int(rate * seconds_per_note)
+        for i in range(n):
+            env = min(1.0, i / 200.0, (n - i) / 400.0)
+            v = int(9000 * env * math.sin(2 * math.pi * f * i / rate))
+            frames += struct.pack("<h", v)
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(bytes(frames))
+
+
+def sounds(out, lame):
+    with tempfile.TemporaryDirectory() as tmp:
+        jobs = []
+        for i, n in enumerate(P.EFFECTS):
+            jobs.append(("SE", n, [440.0 * 2 ** (i / 6.0)], 0.2))
+        for i, n in enumerate(P.MUSIC):
+            base = 220.0 * 2 ** (i / 4.0)
+            jobs.append(("BGM", n, [base, base * 1.25, base * 1.5, base * 1.25], 0.5))
+        for k, (folder, name, notes, sec) in enumerate(jobs):
+            wav = os.path.join(tmp, "%d.wav" % k)
+            tone_wav(wav, notes, sec)
+            dst = os.path.join(out, folder, name)
+            os.makedirs(os.path.dirname(dst), exist_ok=True)
+            subprocess.run([lame, "--quiet", "-b", "64", "--noreplaygain", wav, dst], check=True)
+
+
+# ---------------------------------------------------------------- main
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--out", required=True)
+    ap.add_argument("--manifest", required=True)
+    ap.add_argument("--font", required=True)
+    ap.add_argument("--licence", required=True)
+    ap.add_argument("--lame", default="lame")
+    a = ap.parse_args()
+    out = a.out
+    if os.path.isdir(out):
+        shutil.rmtree(out)
+    for d in P.SEARCH_PATHS:
+        os.makedirs(os.path.join(out, d), exist_ok=True)
+
+    m = Manifest()
+    pictures(m, out)
+    for mission in (1, 2):
+        for name in P.FLOORS:
+            f = Floor(mission, name)
+            f.build()
+            write(os.path.join(out, "M%d/map" % mission, name), f.tmx())
+    write(os.path.join(out, "images/Serif.plist"), serif_plist())
+    write(os.path.join(out, "images/M1_選択肢.csv"), choice_csv(CHOICES1))
+    write(os.path.join(out, "images/M2_選択肢.csv"), choice_csv(CHOICES2))
+    write(os.path.join(out, "Memo1/M1_囚人メモ.csv"), memo_csv())
+    write(os.path.join(out, "Memo2/M2_囚人メモ.csv"), memo_csv())
+    write(os.path.join(out, "images/Icon_Random.plist"), icon_random())
+    for movie, folder in sorted(P.MOVIES.items()):
+        write(os.path.join(out, folder, movie), "stand-in movie %s\n" % movie)
+        write(os.path.join(out, folder, movie + ".duration"), "2\n")
+    shutil.copyfile(a.font, os.path.join(out, "fonts/PixelMplus10-Regular.ttf"))
+    shutil.copyfile(a.licence, os.path.join(out, "fonts/PixelMplus10-Regular.LICENSE.txt"))
+    sounds(out, a.lame)
+    os.makedirs(os.path.dirname(os.path.abspath(a.manifest)), exist_ok=True)
+    with open(a.manifest, "w", encoding="utf-8", newline="\n") as f:
+        f.write(m.text())
+
+
+if __name__ == "__main__":
+    main()
