@@ -11,6 +11,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "dialogue/Choice.h"
+#include "dialogue/Gold.h"
+#include "dialogue/Serif.h"
+#include "dialogue/Talk.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -164,6 +168,65 @@ protected:
         for (const eng::LogEntry& e : eng::logEntries())
             if (e.message == text) ++n;
         return n;
+    }
+};
+
+// The field's side of a talk, reduced to what the dialogue pieces rely on.
+struct MiniField {
+    eng::Layer* layer = nullptr;
+    Choice* choices = nullptr;
+    Gold* golds = nullptr;
+    Talk* talk = nullptr;
+    int mission = 1;
+    int pendingLine = 0;
+    bool talkRunning = false;
+    bool choicePending = false;
+    std::vector<std::vector<std::string>> played;  // pages of every talk shown
+
+    void serifget(int s) {
+        talkRunning = true;
+        const int c = SaveData::loadInt("CharNo");
+        Serif* serif = Serif::create(c, s);
+        std::vector<std::string> pages = serif->pagesa(c, s, mission);
+        played.push_back(pages);
+        talk = Talk::createWithTTF(FontConfig{"PixelMplus10-Regular.ttf", 30}, pages, eng::HAlign::Left, 0,
+                                   eng::Vec2());
+        if (!talk) {
+            finish(nullptr);
+            return;
+        }
+        talk->setCallback([this](eng::RefCounted* label) { finish(static_cast<Talk*>(label)); });
+        talk->setCallbackChangedPage([](int) {});
+        layer->addChild(talk);
+        talk->setGlobalZ(25);
+        talk->start();
+    }
+
+    void finish(Talk* label) {
+        if (label) label->removeFromParent();
+        talk = nullptr;
+        const int c = SaveData::loadInt("CharNo");
+        if (SaveData::loadBool("Serif_END3")) {
+            if (choices->read(c, pendingLine) == 5) {
+                choicePending = true;
+                choices->choiceupdate();
+            }
+            SaveData::saveBool("Serif_END3", false);
+        }
+        SaveData::saveBool("ItemgetNow", false);
+        talkRunning = false;
+        SaveData::saveInt(eng::format("%i_EventNo_%i", c, pendingLine), pendingLine);
+        SaveData::saveInt(eng::format("EventNo_%i", pendingLine), pendingLine);
+        pendingLine = 0;
+    }
+
+    void update() {
+        if (!choicePending || choices->getTesta() == 0) return;
+        pendingLine = choices->getTesta();
+        serifget(pendingLine);
+        choices->releaser();
+        choicePending = false;
+        choices->setTesta(0);
     }
 };
 
