@@ -1,23 +1,12 @@
 #include "shell/startup.h"
 
-#include "engine/scene/engine.h"
-
-namespace {
-// Until the title exists the application opens on an empty scene.
-class EmptyApplication : public eng::Application {
-public:
-    bool launchFinished() override {
-        auto& e = eng::Engine::get();
-        if (!e.hasView()) e.createView("newgame");
-        e.setAnimationInterval(1.0 / 60);
-        e.setDesignResolution(eng::Size(375, 667), eng::ResolutionPolicy::ShowAll);
-        e.runWithScene(eng::Scene::create());
-        return true;
-    }
-};
-}  // namespace
+#include "engine/core/log.h"
+#include "shell/game_application.h"
+#include "shell/save_data.h"
 
 void applicationStartup() {
-    static EmptyApplication* app = new EmptyApplication();
-    (void)app;
+    eng::logLine(eng::LogPriority::Debug, "main", "applicationStartup");
+    SaveData::openStore();
+    // Lives until the process ends; the platform reaches it through Application::instance().
+    new GameApplication();
 }

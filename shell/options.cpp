@@ -1,0 +1,202 @@
+#include "shell/options.h"
+
+#include "engine/core/fatal.h"
+#include "engine/core/plist.h"
+#include "engine/core/value.h"
+#include "engine/platform/bridge.h"
+#include "engine/scene/engine.h"
+#include "engine/ui/widgets.h"
+#include "shell/links.h"
+#include "shell/pictures.h"
+#include "shell/save_data.h"
+#include "shell/title_scene.h"
+
+namespace {
+
+constexpr const char* kIconTable = "Icon_Random.plist";
+constexpr int kGridSide = 3;
+
+eng::OneTouchListener* claimingListener(std::function<bool(eng::Touch*)> began,
+                                        std::function<void(eng::Touch*)> ended) {
+    eng::OneTouchListener* listener = eng::OneTouchListener::create();
+    listener->setSwallowTouches(true);
+    listener->onBegan = std::move(began);
+    listener->onEnded = std::move(ended);
+    return listener;
+}
+
+} // namespace
+
+// ---- options -------------------------------------------------------------------------------
+
+eng::Scene* OptionManager::createScene() { return eng::sceneWithLayer<OptionManager>(); }
+
+bool OptionManager::init() {
+    if (!eng::Layer::init()) return false;
+    const eng::Size size = eng::Engine::get().visibleSize();
+    const float w = size.width, h = size.height;
+    const eng::Vec2 m(w / 2, h / 2);
+
+    eng::Layer* inner = eng::Layer::create();
+    addChild(inner);
+    inner->setTag(kInner);
+
+    inner->addChild(shell::label("OPTION", 60, eng::Vec2(w / 2, h - 50), true), 2, kHeading);
+
+    struct Entry { const char* normal; const char* pressed; int tag; };
+    const Entry entries[] = {{"credit_.png", "credit_2.png", kRecommended},
+                             {"review.png", "review_2.png", kReview},
+                             {"twitter_.png", "twitter_2.png", kSocial}};
+    float y = h / 2 + 180;
+    float previousHeight = 0;
+    bool first = true;
+    for (const Entry& e : entries) {
+        eng::Button* button = eng::Button::create(e.normal, e.pressed, "");
+        button->setScale9Enabled(true);
+        button->setTouchEnabled(true);
+        button->setAnchor(eng::Vec2(0.5f, 0.5f));
+        const float height = button->contentSize().height;
+        // Each next centre lies its own height plus half the height above it lower.
+        if (!first) y -= height + previousHeight / 2;
+        button->setPosition(eng::Vec2(w / 2, y));
+        button->setTouchCallback([this](eng::Node* sender, eng::TouchEventKind kind) {
+            if (kind == eng::TouchEventKind::Ended) onButton(sender);
+        });
+        inner->addChild(button, 2, e.tag);
+        previousHeight = height;
+        first = false;
+    }
+
+    inner->addChild(shell::creditAnimation(m + eng::Vec2(0, -50)), 0);
+    inner->addChild(shell::picture("back_icon.png", m + eng::Vec2(150, 300)), 0, kBack);
+
+    listener_ = claimingListener([this](eng::Touch* t) { return onTouchBegan(t); },
+                                 [this](eng::Touch* t) { onTouchEnded(t); });
+    eng::Engine::get().touches().addWithNode(listener_.get(), this);
+    return true;
+}
+
+bool OptionManager::onTouchBegan(eng::Touch*) { return true; }
+
+void OptionManager::onTouchEnded(eng::Touch* touch) {
+    eng::Node* inner = childByTag(kInner);
+    eng::Node* back = inner ? inner->childByTag(kBack) : nullptr;
+    if (!back || !back->boundingBox().containsPoint(touch->location)) return;
+    shell::playEffect("cancel8.mp3", 0.65f);
+    eng::Engine& engine = eng::Engine::get();
+    engine.popScene();
+    // Opened from the title: the title below is replaced by a new one, which resets its
+    // per-visit flags. Opened from the field, the pop alone returns to it.
+    if (SaveData::loadBool("TitleWindow")) engine.replaceScene(TitleScene::createScene());
+}
+
+void OptionManager::onButton(eng::Node* sender) {
+    shell::playEffect("enter17.mp3", 0.65f);
+    switch (sender->tag()) {
+    case kRecommended: eng::Engine::get().pushScene(RecomApp::createScene()); break;
+    case kReview: eng::openUrl(links::kReviewPage); break;
+    case kSocial: eng::openUrl(links::kSocialPage); break;
+    default: break;
+    }
+}
+
+// ---- recommended apps ----------------------------------------------------------------------
+
+// The first nine entries of the table, each with its four texts; anything less is a fatal data
+// error, raised before any node is made.
+std::vector<RecomApp::Entry> RecomApp::readEntries() {
+    const eng::ValueMap table = eng::readPlistDict(kIconTable);
+    const eng::ValueVector& icons = eng::require(table, "Icon", kIconTable).asVector();
+    if (icons.size() < (std::size_t)(kGridSide * kGridSide)) {
+        eng::fatalDataError("nine entries under \"Icon\"", kIconTable);
+    }
+    std::vector<Entry> entries;
+    for (int n = 0; n < kGridSide * kGridSide; ++n) {
+        const eng::ValueMap& e = icons[(std::size_t)n].asMap();
+        entries.push_back({eng::require(e, "Title", kIconTable).asString(),
+                           eng::require(e, "Icon_Name", kIconTable).asString(),
+                           eng::require(e, "OS", kIconTable).asString(),
+                           eng::require(e, "URL", kIconTable).asString()});
+    }
+    return entries;
+}
+
+eng::Scene* RecomApp::createScene() {
+    readEntries();
+    return eng::sceneWithLayer<RecomApp>();
+}
+
+bool RecomApp::init() {
+    if (!eng::Layer::init()) return false;
+    const eng::Size size = eng::Engine::get().visibleSize();
+    const float w = size.width, h = size.height;
+    const eng::Vec2 m(w / 2, h / 2);
+
+    eng::Layer* inner = eng::Layer::create();
+    addChild(inner);
+    inner->setTag(kInner);
+
+    inner->addChild(shell::creditAnimation(m + eng::Vec2(0, -50)), 2);
+
+    listener_ = claimingListener([this](eng::Touch* t) { return onTouchBegan(t); },
+                                 [this](eng::Touch* t) { onTouchEnded(t); });
+    eng::Engine::get().touches().addWithNode(listener_.get(), this);
+
+    inner->addChild(shell::picture("Blind.png", m, false), 0);
+    inner->addChild(shell::picture("back_icon.png", m + eng::Vec2(150, 300)), 3, kBack);
+    inner->addChild(shell::label("おすすめアプリ", 30, eng::Vec2(w / 2, h - 85), true), 3);
+
+    const std::vector<Entry> entries = readEntries();
+    for (int r = 0; r < kGridSide; ++r) {
+        for (int c = 0; c < kGridSide; ++c) {
+            const Entry& entry = entries[(std::size_t)count_];
+            const std::string& title = entry.title;
+            const std::string& iconName = entry.iconName;
+            const std::string& os = entry.os;
+            const std::string& url = entry.url;
+
+            eng::Sprite* icon = shell::picture(iconName, eng::Vec2(), false);
+            const eng::Size own = icon->contentSize();
+            const float x = w / 2 - 100 + (own.width + 30) * c;
+            const float y = h / 2 + 150 - (own.height + 50) * r;
+            icon->setPosition(eng::Vec2(x, y));
+            inner->addChild(icon, 3, iconTag(count_));
+            icon->setName(url);
+
+            if (os != "null") {
+                eng::Node* name = shell::label(title, 20, eng::Vec2(), true);
+                name->setScale(0.7f);
+                name->setPosition(eng::Vec2(x, y - name->contentSize().height - 25));
+                inner->addChild(name, 3);
+                eng::Node* system = shell::label(os, 20, eng::Vec2(), true);
+                system->setScale(0.7f);
+                system->setPosition(
+                    eng::Vec2(name->position().x, name->position().y - system->contentSize().height + 5));
+                inner->addChild(system, 3);
+            }
+            ++count_;
+        }
+    }
+    return true;
+}
+
+bool RecomApp::onTouchBegan(eng::Touch*) { return true; }
+
+void RecomApp::onTouchEnded(eng::Touch* touch) {
+    eng::Node* inner = childByTag(kInner);
+    if (!inner) return;
+    const eng::Vec2 at = touch->location;
+    for (int n = 0; n < count_; ++n) {
+        eng::Node* icon = inner->childByTag(iconTag(n));
+        if (icon && icon->boundingBox().containsPoint(at)) {
+            shell::playEffect("poka03.mp3", 0.5f);
+            eng::openUrl(icon->name());
+        }
+    }
+    eng::Node* back = inner->childByTag(kBack);
+    if (back && back->boundingBox().containsPoint(at)) {
+        shell::playEffect("cancel8.mp3", 0.65f);
+        inner->removeFromParent();
+        eng::Engine::get().popScene();
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Stored progress: every key of the main story goes through here, into the engine's key-value
+// store. Each save is flushed before it returns; loads of a missing key give 0, false or "".
+#include <string>
+
+namespace eng {
+class RcString;
+}
+
+class SaveData {
+public:
+    SaveData() = delete;
+
+    static void saveInt(const std::string& key, int value);
+    static void saveBool(const std::string& key, bool value);
+    static void saveString(const std::string& key, const eng::RcString* value);
+    static void saveFileName(const std::string& key, const std::string& value);
+
+    static int loadInt(const std::string& key);
+    static bool loadBool(const std::string& key);
+    static std::string loadString(const std::string& key);
+
+    // Removes one key and flushes, so a removal is as durable as a save.
+    static void DeleteKey(const std::string& key);
+    // The new-game wipe: removes the main story's progress keys inside the store's open
+    // transaction and does not flush; the caller's next save commits it.
+    static void DeleteVec();
+
+    // Opens <writable folder>/store.sqlite unless a store is already open.
+    static void openStore();
+    static std::string storePath();
+};
