@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dialogue/Gold.h"
+#include "engine/core/log.h"
 #include "engine/core/plist.h"
 #include "engine/core/value.h"
 #include "shell/save_data.h"
@@ -330,11 +331,10 @@ std::vector<Row> missionTwoRows() {
                             if (t.happened(5, 8)) {
                                 r = 9;
                             } else {
-                                if (t.gold) {
+                                if (t.gold)
                                     t.gold->addition(1000);
-                                } else {
-                                    SaveData::saveInt("所持金", SaveData::loadInt("所持金") + 1000);
-                                }
+                                else
+                                    eng::logLine(eng::LogPriority::Warn, "engine", "Tom's reward: no money counter");
                                 r = 8;
                             }
                             t.record(5, 8);

@@ -178,6 +178,17 @@ TEST_F(JudgmentTest, BrokenDialogueTableIsAFatalDataError) {
 
     writeLines({{7, {1}}}, {{7, {1}}}, /*dropSerifNo=*/true);
     EXPECT_THROW(Judgment::GetSerifNo(7, 1), eng::DataError);
+
+    // "Mission2" is read even for mission 1; an entry without "CharID" is as bad.
+    std::ofstream(dir_ / "Serif.plist") << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                                           "<key>Mission1</key><array/></dict></plist>";
+    eng::Files::purgeLookupCache();
+    EXPECT_THROW(Judgment::GetSerifNo(7, 1), eng::DataError);
+    std::ofstream(dir_ / "Serif.plist") << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                                           "<key>Mission1</key><array/><key>Mission2</key><array><dict>"
+                                           "<key>SerifNo</key><integer>1</integer></dict></array></dict></plist>";
+    eng::Files::purgeLookupCache();
+    EXPECT_THROW(Judgment::GetSerifNo(7, 2), eng::DataError);
 }
 
 TEST_F(JudgmentTest, MissionOneRows) {
@@ -226,6 +237,31 @@ TEST_F(JudgmentTest, MissionOneRows) {
         {"George keeps no memo info for line 0", 1, "George", {}, {0},
          {{"Memo_InfoNo_11", std::nullopt}, {"Memo_charNo_11.png", 11}}},
         {"a mob answers 1", 1, "MobC", {}, {1, 1}, {{"CharNo", 44}, {"44_EventNo1", std::nullopt}}},
+        {"Tom", 1, "Tom", {}, {1, 2, 2}, {{"5_EventNo1", 2}}},
+        {"Tom after a choice", 1, "Tom", {{"5_EventNo_3", 3}}, {2, 2}, {}},
+        {"Kenny", 1, "Kenny", {}, {1, 2, 2}, {}},
+        {"Adam keeps memo info when there is a line", 1, "Adam", {}, {1, 2}, {{"Memo_InfoNo_18", 2}}},
+        {"Bart after the protein was promised", 1, "Bart", {{"9_EventNo_83", 83}}, {4}, {}},
+        {"Bart after his choice", 1, "Bart", {{"9_EventNo_3", 3}}, {2}, {}},
+        {"Kyle once the memo was handed over", 1, "Kyle", {{"14_EventNo_20", 20}}, {1, 5}, {}},
+        {"Leroy after his request", 1, "Leroy", {{"15_EventNo_6", 6}}, {7}, {}},
+        {"Leroy after his choice", 1, "Leroy", {{"15_EventNo_6", 6}, {"15_EventNo_4", 4}}, {9}, {}},
+        {"Sid without the memo request", 1, "Sid", {}, {1, 2, 2}, {}},
+        {"Clark after the book and his choice", 1, "Clark", {{"41_EventNo_Item", 2}, {"24_EventNo_7", 7}}, {3}, {}},
+        {"Clark after the book on his third line", 1, "Clark", {{"41_EventNo_Item", 2}, {"24_EventNo1", 2}}, {2},
+         {{"24_EventNo1", 3}}},
+        {"Tony", 1, "Tony", {}, {1, 2}, {}},
+        {"Tony after his part", 1, "Tony", {{"30_EventNo_41", 41}}, {1, 3}, {}},
+        {"Max on his second line after Leroy's request", 1, "Max", {{"15_EventNo_6", 6}}, {1, 3, 3}, {}},
+        {"Max after his choice 9", 1, "Max", {{"31_EventNo_9", 9}}, {1, 2, 10}, {}},
+        {"Max after his choice 7", 1, "Max", {{"31_EventNo_7", 7}}, {1, 2, 3}, {}},
+        {"Max after his choice 6", 1, "Max", {{"31_EventNo_6", 6}}, {1, 2, 6}, {}},
+        {"Max waiting for the goods", 1, "Max", {{"31_EventNo_8", 8}}, {1, 2, 8}, {}},
+        {"Sammy after his choice", 1, "Sammy", {{"34_EventNo_3", 3}}, {1, 2}, {}},
+        {"Sandy", 1, "Sandy", {}, {1, 8}, {}},
+        {"Sandy after her choice", 1, "Sandy", {{"35_EventNo_7", 7}}, {1, 3}, {}},
+        {"Raphael before the goods", 1, "Raphael", {}, {1, 2}, {}},
+        {"Jesse after the book record", 1, "Jesse", {{"41_EventNo_56", 56}}, {1, 4}, {}},
     };
     runCases(cases, wipeStore);
 }
@@ -259,9 +295,50 @@ TEST_F(JudgmentTest, MissionTwoRows) {
         {"Chan once the clock was talked to, with memo info and the tap consumed", 2, "Chan",
          {{"61_EventNo2_1", 1}}, {2, 2},
          {{"32_EventNo2_2", 2}, {"Memo_InfoNo_32", 2}, {"MUKOU", false}, {"Memo_listNo_32.png", std::string("Chan")}}},
-        {"Tom with the recorder pays 1000 once", 2, "Tom",
-         {{"ItemName_124", recorder}, {"32_EventNo2_2", 2}, {"所持金", 200}}, {8, 9},
-         {{"所持金", 1200}, {"5_EventNo2_8", 8}}},
+        {"Tom with the recorder rewards once (the money itself is the chain test's)", 2, "Tom",
+         {{"ItemName_124", recorder}, {"32_EventNo2_2", 2}}, {8, 9}, {{"5_EventNo2_8", 8}}},
+        {"Tom with the recorder before Chan", 2, "Tom", {{"ItemName_124", recorder}}, {3, 3}, {}},
+        {"Tom with the recorder bool", 2, "Tom", {{"ICRecorder", true}, {"5_EventNo2_5", 5}}, {7}, {}},
+        {"Tom after the recorder's choice", 2, "Tom", {{"ICRecorder", true}, {"5_EventNo2_10", 10}}, {6}, {}},
+        {"Bart after the protein record", 2, "Bart", {{"9_EventNo2_123", 123}}, {1, 4}, {}},
+        {"George without the pizza holds", 2, "George", {}, {0, 0, 2}, {}},
+        {"Kyle", 2, "Kyle", {}, {1, 2}, {}},
+        {"Kyle after his own record", 2, "Kyle", {{"19_EventNo2_2", 2}, {"14_EventNo2_5", 5}}, {7}, {}},
+        {"Leroy without records", 2, "Leroy", {}, {1, 2}, {}},
+        {"Leroy waits for Max", 2, "Leroy", {{"15_EventNo2_3", 3}}, {1, 5}, {}},
+        {"Leroy once Sid confessed, from the first talk on", 2, "Leroy", {{"19_EventNo2_3", 3}}, {7, 7},
+         {{"15_EventNo2_7", 7}}},
+        {"Sid2 after the drug was bought", 2, "Sid2", {{"29_EventNo2_128", 128}, {"32_EventNo2_129", 129}}, {5}, {}},
+        {"Sid2 after his choice", 2, "Sid2", {{"29_EventNo2_128", 128}, {"19_EventNo2_4", 4}}, {3}, {}},
+        {"Sid2 after his request", 2, "Sid2", {{"29_EventNo2_128", 128}, {"19_EventNo2_2", 2}}, {6}, {}},
+        {"Sid2 with the memo asks", 2, "Sid2", {{"29_EventNo2_128", 128}}, {2}, {{"19_EventNo2_2", 2}}},
+        {"Simon after his choice", 2, "Simon", {{"23_EventNo2_4", 4}}, {1, 4}, {}},
+        {"Gordon after his choice", 2, "Gordon", {{"27_EventNo2_3", 3}}, {1, 5}, {}},
+        {"Jonas gives the memo only once", 2, "Jonas", {{"RoomMemo", true}}, {1, 128},
+         {{"ItemName_128", std::nullopt}}},
+        {"Max once Sid confessed", 2, "Max", {{"19_EventNo2_3", 3}}, {1, 7}, {}},
+        {"Max after his choice", 2, "Max", {{"31_EventNo2_4", 4}}, {1, 6}, {}},
+        {"Max after Leroy's choice", 2, "Max", {{"15_EventNo2_3", 3}}, {1, 3}, {}},
+        {"Chan before the clock follows his counter", 2, "Chan", {}, {1, 2, 3, 0}, {{"32_EventNo2_2", std::nullopt}}},
+        {"Chan after the drug deal", 2, "Chan", {{"61_EventNo2_1", 1}, {"32_Event2_129", true}}, {5}, {}},
+        {"Chan after his choice", 2, "Chan", {{"61_EventNo2_1", 1}, {"32_EventNo2_4", 4}}, {3}, {}},
+        {"Chan2 before Sid's request", 2, "Chan2", {}, {2, 2}, {}},
+        {"Jude after his choice", 2, "Jude", {{"ItemName_110", std::string("怪しいクスリ4")}, {"33_EventNo2_4", 4}},
+         {1, 6}, {}},
+        {"Sammy", 2, "Sammy", {}, {1, 3}, {}},
+        {"Robin asks for the food after the other choice", 2, "Robin",
+         {{"Leroy_Mission3", true}, {"32_EventNo2_124", 124}, {"5_EventNo2_10", 10}}, {1, 119}, {}},
+        {"Robin without Leroy's mission", 2, "Robin", {{"32_EventNo2_124", 124}, {"5_EventNo2_10", 10}}, {1, 2},
+         {{"39_EventNo2_119", std::nullopt}}},
+        {"Michael", 2, "Michael", {{"39_EventNo2_119", 119}}, {1, 3}, {}},
+        {"Danny", 2, "Danny", {{"39_EventNo2_119", 119}}, {1, 3}, {}},
+        {"Jesse", 2, "Jesse", {{"39_EventNo2_119", 119}}, {1, 3}, {}},
+        {"Mick", 2, "Mick", {{"32_EventNo2_129", 129}}, {1, 3}, {}},
+        {"Tony once Sid confessed", 2, "Tony", {{"19_EventNo2_3", 3}}, {1, 2}, {}},
+        {"Ray", 2, "Ray", {}, {1, 2}, {}},
+        {"one-time line of Liam", 2, "Liam", {}, {1, 109, 2}, {{"16_EventNo2_109", 109}}},
+        {"one-time line of John", 2, "John", {}, {1, 110, 2}, {{"17_EventNo2_110", 110}}},
+        {"one-time line of Adam", 2, "Adam", {}, {1, 111, 2}, {{"18_EventNo2_111", 111}}},
         {"Tom without the recorder holds", 2, "Tom", {}, {1, 2, 2}, {{"5_EventNo2", 2}}},
         {"Sid is held at 5", 2, "Sid", {}, {1, 5, 5, 5}, {{"19_EventNo2", 5}}},
         {"Sid2 before the memo passes the counter on", 2, "Sid2", {}, {1, 2},
@@ -400,6 +477,65 @@ TEST_F(JudgmentTest, MissionTwoMobResumesTheNpcAndItsChildren) {
     npc->pause();
     EXPECT_EQ(Judgment::GetEvent(nullptr, {}, nullptr, npc, "MobE", nullptr, 1), 1);
     EXPECT_TRUE(npc->isPaused());
+
+    struct Mob {
+        const char* name;
+        int number;
+        bool resumes;
+    };
+    for (Mob m : {Mob{"MobA", 42, true}, Mob{"MobL", 53, true}, Mob{"MobM", 54, true}, Mob{"MobB", 43, false},
+                  Mob{"MobS", 60, false}}) {
+        SCOPED_TRACE(m.name);
+        npc->pause();
+        EXPECT_EQ(Judgment::GetEvent(nullptr, {}, nullptr, npc, m.name, nullptr, 2), 1);
+        EXPECT_EQ(SaveData::loadInt("CharNo"), m.number);
+        EXPECT_EQ(npc->isPaused(), !m.resumes);
+    }
+}
+
+TEST_F(JudgmentTest, HoldRowsOfBothMissions) {
+    // Each answers 1, then 2 for good; the memo column decides the slot keys.
+    enum Memo { EntryInfo, InfoOnly };
+    struct Row {
+        int mission;
+        const char* name;
+        int c;
+        Memo memo;
+    };
+    const Row rows[] = {
+        {1, "Jack", 7, EntryInfo},    {1, "Edy", 8, EntryInfo},     {1, "Ray", 12, EntryInfo},
+        {1, "Liam", 16, EntryInfo},   {1, "John", 17, EntryInfo},   {1, "Michael", 20, EntryInfo},
+        {1, "Peter", 21, EntryInfo},  {1, "Roman", 22, EntryInfo},  {1, "Simon", 23, EntryInfo},
+        {1, "Danny", 25, EntryInfo},  {1, "Edgar", 26, EntryInfo},  {1, "Gordon", 27, EntryInfo},
+        {1, "Lee", 28, EntryInfo},    {1, "Jude", 33, EntryInfo},   {1, "Samuel", 37, EntryInfo},
+        {1, "Mick", 38, EntryInfo},   {1, "Robin", 39, EntryInfo},  {1, "Spencer", 40, EntryInfo},
+        {1, "Adam", 18, EntryInfo},   {1, "Lewis", 6, InfoOnly},    {2, "Clark", 24, EntryInfo},
+        {2, "Sandy", 35, EntryInfo},  {2, "Spencer", 40, EntryInfo}, {2, "Edgar", 26, EntryInfo},
+        {2, "Edy", 8, EntryInfo},     {2, "Marco", 3, InfoOnly},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " in mission " + std::to_string(row.mission));
+        wipeStore();
+        EXPECT_EQ(talks(row.name, row.mission, 4), (std::vector<int>{1, 2, 2, 2}));
+        const std::string counter = eng::format(row.mission == 1 ? "%i_EventNo1" : "%i_EventNo2", row.c);
+        EXPECT_EQ(SaveData::loadInt(counter), 2);
+        EXPECT_EQ(SaveData::loadInt("CharNo"), row.c);
+        EXPECT_EQ(SaveData::loadInt(eng::format("Memo_InfoNo_%i", row.c)), 2);
+        EXPECT_EQ(stored(eng::format("Memo_charNo_%i.png", row.c)), row.memo == EntryInfo);
+        EXPECT_EQ(SaveData::loadString(eng::format("Memo_listNo_%i.png", row.c)),
+                  row.memo == EntryInfo ? row.name : "");
+    }
+}
+
+TEST_F(JudgmentTest, OtherMissionNumbersTakeTheSecondMissionsRowsLiterally) {
+    // Edgar and Chris depend on the mission number being exactly 2.
+    EXPECT_EQ(talks("Edgar", 3, 4), (std::vector<int>{1, 2, 3, 0}));
+    EXPECT_EQ(talks("Chris", 3, 3), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(SaveData::loadInt("4_EventNo2"), 4);
+    for (const char* name : {"Kenny", "Raphael", "Samuel"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(talks(name, 2, 3), (std::vector<int>{1, 2, 2}));
+    }
 }
 
 TEST_F(JudgmentTest, CharacterNumbersOfBothMissions) {
