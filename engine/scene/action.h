@@ -28,6 +28,9 @@ public:
 protected:
     Node* target_ = nullptr;  // not retained: the node owns its running actions
     int tag_ = -1;
+private:
+    friend class Engine;
+    bool managed_ = false;  // registered with the engine on some node
 };
 
 // Finishes at once in its first step.
@@ -58,6 +61,7 @@ protected:
     float elapsed_ = 0;
     bool first_ = true;
     bool done_ = false;
+    double total_ = 0;  // elapsed time accumulated in double precision
 };
 
 class MoveTo : public IntervalAction {
@@ -135,6 +139,7 @@ private:
     std::vector<Action*> actions_;  // retained
     std::size_t current_ = 0;
     bool done_ = false;
+    unsigned run_ = 0;  // bumped by start and stop, to notice a restart from inside a step
 };
 
 class Spawn : public Action {
@@ -150,6 +155,7 @@ public:
 private:
     std::vector<Action*> actions_;
     std::vector<bool> finished_;
+    unsigned run_ = 0;
 };
 
 class Repeat : public Action {
@@ -164,6 +170,8 @@ public:
 private:
     Action* inner_ = nullptr;
     unsigned times_ = 1, done_ = 0;
+    unsigned run_ = 0;
+    unsigned innerSteps_ = 0;  // steps of the inner action since it was last started
 };
 
 class RepeatForever : public Action {
@@ -178,6 +186,8 @@ public:
     ~RepeatForever() override;
 private:
     Action* inner_ = nullptr;
+    unsigned run_ = 0;
+    unsigned innerSteps_ = 0;
 };
 
 // Call back, with or without the node.

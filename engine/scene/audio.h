@@ -53,6 +53,7 @@ public:
     static const std::vector<AudioCall>& calls();
     static void clearCalls();
     static void setObserver(void (*observer)(const AudioCall&));
+    static void resetState();  // calls, volumes and ids as in a fresh process (Engine::reset)
 };
 
 } // namespace eng

@@ -83,6 +83,12 @@ public:
     Size visibleSize() const;
     Vec2 visibleOrigin() const;
     Size windowSize() const;  // in design units
+    // What the set-up calls recorded (the launch is checked against them).
+    bool displayStats() const;
+    float contentScaleFactor() const;
+    bool projection2D() const;
+    bool depthTest() const;
+    ResolutionPolicy resolutionPolicy() const;
 
     // Frame loop
     void stepFrame();

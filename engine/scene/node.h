@@ -145,6 +145,7 @@ protected:
 
 private:
     friend class Engine;
+    friend class TouchDispatcher;
     void insertChild(Node* child, int z);
     void sortChildren();
     void setRunningTree(bool running);
@@ -168,11 +169,20 @@ private:
     bool paused_ = false;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
+    // Engine bookkeeping, so look-ups and clean-up skip nodes with nothing registered.
+    unsigned actionCount_ = 0;
+    unsigned customCount_ = 0;
+    bool updateScheduled_ = false;
+    // Scratch of the touch dispatcher: position in the last computed touch order.
+    unsigned orderStamp_ = 0;
+    unsigned orderIndex_ = 0;
 };
 
 // Draw order of a subtree: children with local z < 0, the node, the other children; then a stable
 // sort by global z. Hidden nodes and their subtrees are left out. Touch order is its reverse.
 void collectDrawOrder(Node* root, std::vector<Node*>& out);
+// The same order with hidden nodes kept (a hidden node's listeners still receive touches).
+void collectTouchOrder(Node* root, std::vector<Node*>& out);
 
 // A layer fills the visible size, sits at (0, 0) and ignores its anchor.
 class Layer : public Node {

@@ -32,6 +32,7 @@ private:
     int fixedPriority_ = 0;
     bool registered_ = false;
     bool enabled_ = true;
+    bool pendingRemoval_ = false;  // removed during a dispatch, released when it ends
     unsigned order_ = 0;
 protected:
     TouchListener() = default;
@@ -67,8 +68,8 @@ public:
 };
 
 // Order: one-touch listeners first, then all-touches listeners. Scene-graph listeners in the
-// reverse of the draw order (higher global z first; equal global z: drawn later first), then
-// fixed-priority ones (lower value first). Listeners added during a dispatch miss the event in
+// reverse of the draw order (higher global z first; equal global z: drawn later first). Fixed
+// priorities below 0 come before them and the others after, lower value first. Listeners added during a dispatch miss the event in
 // flight; one removed during it gets nothing more and stays alive until its handler returns.
 class TouchDispatcher {
 public:
@@ -82,13 +83,19 @@ public:
 
     // Called by the engine in the input phase.
     void dispatch(TouchPhase phase, const std::vector<Touch>& touches);
+    // Forgets the touches in progress and every claim (a fresh process, or input dropped).
+    void forgetActiveTouches();
     ~TouchDispatcher();
 
 private:
+    void releasePending();
     std::vector<TouchListener*> listeners_;
     unsigned nextOrder_ = 0;
     int dispatching_ = 0;
     std::vector<Touch> active_;  // touches that began and have not ended, by id
+    unsigned stamp_ = 0;         // marks the nodes of the last computed touch order
+    bool pending_ = false;       // some listener waits for release after the dispatch
+    std::vector<Node*> orderScratch_;
 };
 
 } // namespace eng

@@ -1,0 +1,682 @@
+#include "engine/headless/driver.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/store.h"
+#include "engine/media/canvas.h"
+#include "engine/media/texture.h"
+#include "engine/platform/bridge.h"
+#include "engine/scene/audio.h"
+#include "engine/scene/engine.h"
+#include "engine/ui/movie.h"
+
+namespace eng {
+
+namespace {
+
+// ---- JSON writing ----------------------------------------------------------------------------
+
+std::string jsonString(const std::string& s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    for (unsigned char c : s) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string jsonNumber(double v) {
+    if (!std::isfinite(v)) return "null";
+    float f = static_cast<float>(v);
+    if (static_cast<double>(f) == v) {  // a float value: its shortest text reads back the same
+        char buf[32];
+        auto r = std::to_chars(buf, buf + sizeof buf, f);
+        return std::string(buf, r.ptr);
+    }
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string jsonValue(const Value& v);
+
+std::string jsonMap(const ValueMap& m) {
+    std::string out = "{";
+    bool first = true;
+    for (const auto& [k, val] : m) {
+        if (!first) out += ',';
+        first = false;
+        out += jsonString(k) + ':' + jsonValue(val);
+    }
+    return out + '}';
+}
+
+std::string jsonValue(const Value& v) {
+    switch (v.type()) {
+    case Value::Type::Null: return "null";
+    case Value::Type::Int: return std::to_string(v.asInt());
+    case Value::Type::Float: return jsonNumber(v.asFloat());
+    case Value::Type::Double: return jsonNumber(v.asDouble());
+    case Value::Type::Bool: return v.asBool() ? "true" : "false";
+    case Value::Type::String: return jsonString(v.asString());
+    case Value::Type::Vector: {
+        std::string out = "[";
+        bool first = true;
+        for (const Value& e : v.asVector()) {
+            if (!first) out += ',';
+            first = false;
+            out += jsonValue(e);
+        }
+        return out + ']';
+    }
+    case Value::Type::Map: return jsonMap(v.asMap());
+    case Value::Type::IntKeyMap: {
+        std::string out = "{";
+        bool first = true;
+        for (const auto& [k, val] : v.asIntKeyMap()) {
+            if (!first) out += ',';
+            first = false;
+            out += jsonString(std::to_string(k)) + ':' + jsonValue(val);
+        }
+        return out + '}';
+    }
+    }
+    return "null";
+}
+
+const char* typeName(Value::Type t) {
+    switch (t) {
+    case Value::Type::Null: return "null";
+    case Value::Type::Int: return "int";
+    case Value::Type::Float: return "float";
+    case Value::Type::Double: return "double";
+    case Value::Type::Bool: return "bool";
+    case Value::Type::String: return "string";
+    case Value::Type::Vector: return "vector";
+    case Value::Type::Map: return "map";
+    case Value::Type::IntKeyMap: return "map";
+    }
+    return "null";
+}
+
+// One event line: {"frame":N,"event":KIND, fields...}
+class EventLine {
+public:
+    explicit EventLine(const char* kind) {
+        text_ = "{\"frame\":" + std::to_string(Engine::get().frameCount()) + ",\"event\":" + jsonString(kind);
+    }
+    EventLine& str(const char* key, const std::string& v) { return raw(key, jsonString(v)); }
+    EventLine& num(const char* key, double v) { return raw(key, jsonNumber(v)); }
+    EventLine& integer(const char* key, long v) { return raw(key, std::to_string(v)); }
+    EventLine& boolean(const char* key, bool v) { return raw(key, v ? "true" : "false"); }
+    EventLine& raw(const char* key, const std::string& json) {
+        text_ += ',' + jsonString(key) + ':' + json;
+        return *this;
+    }
+    std::string done() const { return text_ + '}'; }
+
+private:
+    std::string text_;
+};
+
+// ---- node look-up ----------------------------------------------------------------------------
+
+Node* findByTag(Node* root, int tag) {
+    for (Node* c : root->children()) {
+        if (c->tag() == tag) return c;
+        if (Node* d = findByTag(c, tag)) return d;
+    }
+    return nullptr;
+}
+
+// The first tag depth-first from the running scene, each further tag below the node before.
+Node* findByTagPath(const std::vector<int>& tags) {
+    Node* at = Engine::get().runningScene();
+    for (int tag : tags) {
+        if (!at) return nullptr;
+        at = findByTag(at, tag);
+    }
+    return at;
+}
+
+std::string nodeJson(Node* n) {
+    Vec2 p = n->position();
+    Rect b = n->worldBoundingBox();
+    Vec2 a = n->anchor();
+    std::string out = "{\"class\":" + jsonString(n->className());
+    out += ",\"tag\":" + std::to_string(n->tag());
+    out += ",\"name\":" + jsonString(n->name());
+    out += ",\"position\":[" + jsonNumber(p.x) + ',' + jsonNumber(p.y) + ']';
+    out += ",\"box\":[" + jsonNumber(b.origin.x) + ',' + jsonNumber(b.origin.y) + ',' + jsonNumber(b.size.width) + ',' +
+           jsonNumber(b.size.height) + ']';
+    out += ",\"anchor\":[" + jsonNumber(a.x) + ',' + jsonNumber(a.y) + ']';
+    out += ",\"localZ\":" + std::to_string(n->localZ());
+    out += ",\"globalZ\":" + jsonNumber(n->globalZ());
+    out += std::string(",\"visible\":") + (n->isVisible() ? "true" : "false");
+    out += ",\"opacity\":" + std::to_string(n->opacity());
+    ValueMap extra;
+    n->describe(extra);
+    for (const auto& [k, v] : extra) out += ',' + jsonString(k) + ':' + jsonValue(v);
+    out += ",\"children\":[";
+    bool first = true;
+    for (Node* c : n->children()) {
+        if (!first) out += ',';
+        first = false;
+        out += nodeJson(c);
+    }
+    return out + "]}";
+}
+
+std::string treeJson() {
+    Engine& e = Engine::get();
+    std::string out = "{\"frame\":" + std::to_string(e.frameCount()) + ",\"depth\":" + std::to_string(e.stackDepth());
+    Scene* s = e.runningScene();
+    if (s) {
+        Node* root = s->rootLayer();
+        out += ",\"scene\":{\"tag\":" + std::to_string(s->tag()) +
+               ",\"rootClass\":" + jsonString(root ? root->className() : std::string()) + '}';
+        out += ",\"nodes\":" + nodeJson(s);
+    } else {
+        out += ",\"scene\":null,\"nodes\":null";
+    }
+    return out + "}\n";
+}
+
+std::string storeJson() {
+    auto entries = KeyValueStore::shared().entries();
+    std::string out = "[";
+    bool first = true;
+    for (const auto& en : entries) {
+        out += first ? "\n" : ",\n";
+        first = false;
+        out += "{\"key\":" + jsonString(en.key) + ",\"type\":" + jsonString(typeName(en.value.type())) +
+               ",\"value\":" + jsonValue(en.value) + '}';
+    }
+    return out + "\n]\n";
+}
+
+// ---- script running --------------------------------------------------------------------------
+
+struct ScriptError {
+    std::string message;
+};
+
+std::vector<std::string> split(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string w;
+    while (in >> w) words.push_back(w);
+    return words;
+}
+
+// The text after the first n words (for texts with spaces).
+std::string restAfter(const std::string& line, std::size_t n) {
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    }
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    std::size_t end = line.size();
+    while (end > i && std::isspace(static_cast<unsigned char>(line[end - 1]))) --end;
+    return line.substr(i, end - i);
+}
+
+long toLong(const std::string& s, const char* what) {
+    long v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) throw ScriptError{std::string("bad ") + what + ": " + s};
+    return v;
+}
+
+float toFloat(const std::string& s, const char* what) {
+    char* end = nullptr;
+    float v = std::strtof(s.c_str(), &end);
+    if (s.empty() || *end != '\0' || !std::isfinite(v)) throw ScriptError{std::string("bad ") + what + ": " + s};
+    return v;
+}
+
+class Runner {
+public:
+    explicit Runner(std::ostream& out) : out_(out) {}
+
+    // Log lines may come from other threads (audio, loaders).
+    void emit(const std::string& line) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        out_ << line << '\n';
+        out_.flush();
+    }
+
+    void install() {
+        current_ = this;
+        Engine::get().setSceneObserver([this](const Engine::SceneChange& c) {
+            emit(EventLine("scene")
+                     .str("operation", c.operation)
+                     .num("transition", c.transition)
+                     .integer("tag", c.tag)
+                     .str("rootClass", c.rootClass)
+                     .done());
+        });
+        Audio::setObserver([](const AudioCall& c) {
+            if (current_) current_->onSound(c);
+        });
+        setLogObserver([this](const LogEntry& e) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                logs_.push_back(e.message);
+            }
+            static const char* names[] = {"", "", "verbose", "debug", "info", "warn", "error"};
+            int p = static_cast<int>(e.priority);
+            emit(EventLine("log")
+                     .str("priority", p >= 2 && p <= 6 ? names[p] : "debug")
+                     .str("tag", e.tag)
+                     .str("message", e.message)
+                     .done());
+        });
+        setPlatformEventObserver([this](const std::string& kind, const std::string& detail) {
+            emit(EventLine(kind.c_str()).str("detail", detail).done());
+        });
+    }
+
+    void uninstall() {
+        Engine::get().setSceneObserver(nullptr);
+        Audio::setObserver(nullptr);
+        setLogObserver(nullptr);
+        setPlatformEventObserver(nullptr);
+        current_ = nullptr;
+    }
+
+    void onSound(const AudioCall& c) {
+        bool music = c.op.find("Music") != std::string::npos || c.op == "musicVolume";
+        if (c.op == "playEffect" || c.op == "playMusic") sounds_.push_back(c.file);
+        EventLine line(music ? "music" : "sound");
+        line.str("op", c.op);
+        if (!c.file.empty()) line.str("file", c.file);
+        if (c.op == "playEffect") {
+            line.boolean("loop", c.loop).num("pitch", c.pitch).num("pan", c.pan).num("gain", c.gain).integer("id", c.id);
+        } else if (c.op == "playMusic") {
+            line.boolean("loop", c.loop);
+        } else if (c.op == "stopEffect") {
+            line.integer("id", c.id);
+        }
+        line.num("volume", c.volume);
+        emit(line.done());
+    }
+
+    // Returns the exit code.
+    int run(std::istream& script) {
+        std::string line;
+        int number = 0;
+        while (std::getline(script, line)) {
+            ++number;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            std::string trimmed = restAfter(line, 0);
+            if (trimmed.empty() || trimmed[0] == '#') continue;
+            try {
+                int code = command(trimmed, number);
+                if (code >= 0) return code;
+            } catch (const ScriptError& e) {
+                emit(EventLine("error").integer("line", number).str("command", trimmed).str("message", e.message).done());
+                std::cerr << "script line " << number << ": " << e.message << "\n";
+                return 1;
+            }
+            if (ended_) return endRun();
+        }
+        return 0;
+    }
+
+private:
+    int endRun() {
+        emit(EventLine("end").str("reason", "last scene popped").done());
+        return 0;
+    }
+
+    void frames(long n) {
+        for (long i = 0; i < n && !ended_; ++i) {
+            Engine::get().stepFrame();
+            if (Engine::get().endRequested()) ended_ = true;
+        }
+    }
+
+    void tap(Vec2 at) {
+        Engine::get().queueTouch(TouchPhase::Began, 0, at);
+        frames(1);
+        if (ended_) return;
+        Engine::get().queueTouch(TouchPhase::Ended, 0, at);
+        frames(1);
+    }
+
+    std::vector<int> tags(const std::vector<std::string>& w, std::size_t from, std::size_t to) {
+        std::vector<int> out;
+        for (std::size_t i = from; i < to; ++i) out.push_back(static_cast<int>(toLong(w[i], "tag")));
+        if (out.empty()) throw ScriptError{"missing tag"};
+        return out;
+    }
+
+    static std::string tagText(const std::vector<int>& t) {
+        std::string s;
+        for (int v : t) s += (s.empty() ? "" : " ") + std::to_string(v);
+        return s;
+    }
+
+    int fail(int line, const std::string& cmd, const std::string& expected, const std::string& found) {
+        emit(EventLine("expect-failed")
+                 .integer("line", line)
+                 .str("command", cmd)
+                 .str("expected", expected)
+                 .str("found", found)
+                 .done());
+        std::cerr << "line " << line << ": " << cmd << ": expected " << expected << ", found " << found << "\n";
+        return 1;
+    }
+
+    static void need(const std::vector<std::string>& w, std::size_t n, const char* usage) {
+        if (w.size() != n) throw ScriptError{std::string("usage: ") + usage};
+    }
+
+    static void writeFile(const std::string& path, const std::string& text) {
+        std::ofstream f(path, std::ios::binary);
+        if (!f) throw ScriptError{"cannot write " + path};
+        f << text;
+        if (!f) throw ScriptError{"cannot write " + path};
+    }
+
+    // -1: go on; otherwise the exit code.
+    int command(const std::string& line, int number) {
+        auto w = split(line);
+        const std::string& c = w[0];
+        Engine& e = Engine::get();
+        KeyValueStore& store = KeyValueStore::shared();
+
+        if (c == "frames") {
+            need(w, 2, "frames N");
+            long n = toLong(w[1], "frame count");
+            if (n < 0) throw ScriptError{"bad frame count: " + w[1]};
+            frames(n);
+        } else if (c == "down" || c == "move" || c == "up" || c == "cancel") {
+            need(w, 4, "down|move|up|cancel ID X Y");
+            TouchPhase phase = c == "down" ? TouchPhase::Began
+                               : c == "move" ? TouchPhase::Moved
+                               : c == "up"   ? TouchPhase::Ended
+                                             : TouchPhase::Cancelled;
+            e.queueTouch(phase, static_cast<int>(toLong(w[1], "touch id")),
+                         Vec2(toFloat(w[2], "x"), toFloat(w[3], "y")));
+        } else if (c == "tap") {
+            need(w, 3, "tap X Y");
+            tap(Vec2(toFloat(w[1], "x"), toFloat(w[2], "y")));
+        } else if (c == "tap-tag") {
+            auto t = tags(w, 1, w.size());
+            Node* n = findByTagPath(t);
+            if (!n) throw ScriptError{"no node with tags " + tagText(t)};
+            if (!n->isVisibleInTree()) throw ScriptError{"node with tags " + tagText(t) + " is hidden"};
+            tap(n->worldBoundingBox().center());
+        } else if (c == "set-int") {
+            need(w, 3, "set-int KEY V");
+            store.setInt(w[1], static_cast<int>(toLong(w[2], "int")));
+            store.flush();
+        } else if (c == "set-bool") {
+            need(w, 3, "set-bool KEY true|false");
+            if (w[2] != "true" && w[2] != "false") throw ScriptError{"bad bool: " + w[2]};
+            store.setBool(w[1], w[2] == "true");
+            store.flush();
+        } else if (c == "set-string") {
+            if (w.size() < 2) throw ScriptError{"usage: set-string KEY TEXT"};
+            store.setString(w[1], restAfter(line, 2));
+            store.flush();
+        } else if (c == "delete") {
+            need(w, 2, "delete KEY");
+            store.remove(w[1]);
+            store.flush();
+        } else if (c == "expect-key") {
+            if (w.size() < 3) throw ScriptError{"usage: expect-key KEY VALUE"};
+            std::string want = restAfter(line, 2);
+            Value v = store.get(w[1]);
+            bool ok = false;
+            switch (v.type()) {
+            case Value::Type::Null: ok = false; break;
+            case Value::Type::Bool:
+                ok = (want == "true" || want == "1") ? v.asBool() : (want == "false" || want == "0") ? !v.asBool() : false;
+                break;
+            case Value::Type::Int: {
+                long n = 0;
+                auto r = std::from_chars(want.data(), want.data() + want.size(), n);
+                ok = r.ec == std::errc() && r.ptr == want.data() + want.size() && n == v.asInt();
+                break;
+            }
+            case Value::Type::Float:
+            case Value::Type::Double: {
+                char* end = nullptr;
+                double d = std::strtod(want.c_str(), &end);
+                ok = !want.empty() && *end == '\0' && std::fabs(d - v.asDouble()) <= 1e-6 * std::max(1.0, std::fabs(d));
+                break;
+            }
+            default: ok = v.asString() == want; break;
+            }
+            if (!ok) return fail(number, line, want, v.isNull() ? "missing" : std::string(typeName(v.type())) + " " + jsonValue(v));
+        } else if (c == "expect-missing") {
+            need(w, 2, "expect-missing KEY");
+            if (store.has(w[1])) {
+                Value v = store.get(w[1]);
+                return fail(number, line, "missing", std::string(typeName(v.type())) + " " + jsonValue(v));
+            }
+        } else if (c == "expect-scene") {
+            need(w, 2, "expect-scene TAG");
+            long want = toLong(w[1], "tag");
+            Scene* s = e.runningScene();
+            if (!s || s->tag() != want) return fail(number, line, w[1], s ? std::to_string(s->tag()) : "no scene");
+        } else if (c == "expect-class") {
+            need(w, 2, "expect-class NAME");
+            Scene* s = e.runningScene();
+            Node* root = s ? s->rootLayer() : nullptr;
+            std::string found = !s ? "no scene" : root ? root->className() : "no root layer";
+            if (!root || root->className() != w[1]) return fail(number, line, w[1], found);
+        } else if (c == "expect-depth") {
+            need(w, 2, "expect-depth N");
+            long want = toLong(w[1], "depth");
+            if (static_cast<long>(e.stackDepth()) != want) return fail(number, line, w[1], std::to_string(e.stackDepth()));
+        } else if (c == "expect-node") {
+            if (w.size() < 3) throw ScriptError{"usage: expect-node TAG [TAG...] visible|hidden|absent"};
+            const std::string& want = w.back();
+            if (want != "visible" && want != "hidden" && want != "absent")
+                throw ScriptError{"expect-node wants visible, hidden or absent, not " + want};
+            auto t = tags(w, 1, w.size() - 1);
+            Node* n = findByTagPath(t);
+            std::string found = !n ? "absent" : n->isVisibleInTree() ? "visible" : "hidden";
+            if (found != want) return fail(number, line, want, found);
+        } else if (c == "expect-log") {
+            if (w.size() < 2) throw ScriptError{"usage: expect-log TEXT"};
+            std::string want = restAfter(line, 1);
+            std::vector<std::string> seen;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                seen = logs_;
+            }
+            bool ok = false;
+            for (const auto& m : seen)
+                if (m.find(want) != std::string::npos) ok = true;
+            if (!ok) {
+                std::string found;
+                for (const auto& m : seen) found += (found.empty() ? "" : " | ") + m;
+                return fail(number, line, want, found.empty() ? "no log lines" : found);
+            }
+        } else if (c == "expect-sound") {
+            if (w.size() < 2) throw ScriptError{"usage: expect-sound FILE"};
+            std::string want = restAfter(line, 1);
+            bool ok = false;
+            for (const auto& s : sounds_)
+                if (s == want) ok = true;
+            if (!ok) {
+                std::string found;
+                for (const auto& s : sounds_) found += (found.empty() ? "" : " | ") + s;
+                return fail(number, line, want, found.empty() ? "no sounds" : found);
+            }
+        } else if (c == "clear-events") {
+            need(w, 1, "clear-events");
+            std::lock_guard<std::mutex> lock(mutex_);
+            logs_.clear();
+            sounds_.clear();
+        } else if (c == "video") {
+            need(w, 2, "video complete");
+            if (w[1] != "complete") throw ScriptError{"usage: video complete"};
+            MoviePlayer* m = MoviePlayer::current();
+            if (!m) throw ScriptError{"no movie is playing"};
+            m->completeNow();
+        } else if (c == "background") {
+            need(w, 1, "background");
+            if (Application* app = Application::instance()) app->enteredBackground();
+            else e.stopAnimation();
+        } else if (c == "foreground") {
+            need(w, 1, "foreground");
+            if (Application* app = Application::instance()) app->willEnterForeground();
+            else e.startAnimation();
+        } else if (c == "tree") {
+            need(w, 2, "tree FILE");
+            writeFile(w[1], treeJson());
+        } else if (c == "store") {
+            need(w, 2, "store FILE");
+            writeFile(w[1], storeJson());
+        } else if (c == "shot") {
+            need(w, 2, "shot FILE");
+            std::string path = std::filesystem::absolute(w[1]).string();
+            if (!savePng(path, SoftwareRenderer::shared().canvas().image())) throw ScriptError{"cannot write " + path};
+        } else {
+            throw ScriptError{"unknown command: " + c};
+        }
+        return -1;
+    }
+
+    std::ostream& out_;
+    std::mutex mutex_;
+    std::vector<std::string> logs_;    // since the last clear-events
+    std::vector<std::string> sounds_;  // effect and music files since the last clear-events
+    bool ended_ = false;
+    static Runner* current_;
+};
+
+Runner* Runner::current_ = nullptr;
+
+int runWith(std::istream& script, std::ostream& events, const std::function<bool()>& launch) {
+    Runner runner(events);
+    runner.install();
+    int code = 0;
+    if (launch && !launch()) code = 1;
+    if (code == 0) code = runner.run(script);
+    runner.uninstall();
+    return code;
+}
+
+}  // namespace
+
+bool parseDriverOptions(int argc, char** argv, DriverOptions& out, const std::string& defaultResources) {
+    out = DriverOptions();
+    out.resources = defaultResources;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) {
+                std::cerr << a << " needs a value\n";
+                return false;
+            }
+            into = argv[++i];
+            return true;
+        };
+        if (a == "--resources") {
+            if (!value(out.resources)) return false;
+        } else if (a == "--data") {
+            if (!value(out.data)) return false;
+        } else if (a == "--script") {
+            if (!value(out.script)) return false;
+        } else if (a == "--clock") {
+            std::string v;
+            if (!value(v)) return false;
+            long n = 0;
+            auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size()) {
+                std::cerr << "--clock wants whole seconds, not " << v << "\n";
+                return false;
+            }
+            out.clock = n;
+            out.clockSet = true;
+        } else {
+            std::cerr << "unknown option " << a
+                      << "\nusage: osterlake-headless [--resources DIR] [--data DIR] [--clock SECONDS] [--script FILE]\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+int runDriver(const DriverOptions& options, const std::function<void()>& startup) {
+    std::ifstream file;
+    std::istream* script = &std::cin;
+    if (!options.script.empty()) {
+        file.open(options.script);
+        if (!file) {
+            std::cerr << "cannot read the script " << options.script << "\n";
+            return 1;
+        }
+        script = &file;
+    }
+
+    Files::setResourceRoot(options.resources);
+    if (!options.data.empty()) Files::setWritableFolder(options.data);
+    std::string storePath = Files::writableFolder() + "store.sqlite";
+    KeyValueStore& store = KeyValueStore::shared();
+    if (!store.isOpen() || store.path() != storePath) store.open(storePath);
+    if (options.clockSet) {
+        long fixed = options.clock;
+        setClock([fixed] { return fixed; });
+    }
+    Engine::get().setFrameDrawer(&SoftwareRenderer::shared());
+
+    int code = runWith(*script, std::cout, [&] {
+        if (startup) startup();
+        Application* app = Application::instance();
+        if (!app) {
+            std::cerr << "the start-up made no application\n";
+            return false;
+        }
+        // As the window does: asked before a drawing surface would exist, only recorded here.
+        Application::ContextAttributes a = app->contextAttributes();
+        logf("context attributes: r %d g %d b %d a %d depth %d stencil %d samples %d", a.red, a.green, a.blue, a.alpha,
+             a.depth, a.stencil, a.samples);
+        if (!app->launchFinished()) {
+            std::cerr << "the application did not finish its launch\n";
+            return false;
+        }
+        return true;
+    });
+    store.flush();
+    return code;
+}
+
+int runScript(std::istream& script, std::ostream& events) { return runWith(script, events, nullptr); }
+
+}  // namespace eng

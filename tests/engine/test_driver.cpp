@@ -1,0 +1,231 @@
+// The headless driver: scripts on a scene built here, and the JSON events they print.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "data_support.h"
+#include "engine/core/log.h"
+#include "engine/core/store.h"
+#include "engine/headless/driver.h"
+#include "engine/media/canvas.h"
+#include "engine/platform/bridge.h"
+#include "engine/scene/audio.h"
+#include "scene_support.h"
+
+using namespace eng;
+using scenetest::EngineTest;
+using scenetest::ProbeLayer;
+
+namespace {
+
+class DriverTest : public EngineTest {
+protected:
+    datatest::TempDir dir;
+    Scene* field = nullptr;
+    Node* button = nullptr;
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        KeyValueStore::shared().open(dir / "store.sqlite");
+        // A field (tag 2) with a button (tag 5 inside tag 3) that plays a sound, logs and pushes.
+        field = makeScene<ProbeLayer>(2);
+        Node* panel = Node::create();
+        panel->setTag(3);
+        panel->setPosition(100, 200);
+        field->rootLayer()->addChild(panel);
+        button = Node::create();
+        button->setTag(5);
+        button->setContentSize(Size(40, 20));
+        panel->addChild(button);
+        auto* l = OneTouchListener::create();
+        l->onBegan = [this](Touch* t) { return button->worldBoundingBox().containsPoint(t->location); };
+        l->onEnded = [](Touch*) {
+            Audio::playEffect("poka03.mp3", false, 1.0f, 0.0f, 0.5f);
+            logLine(LogPriority::Debug, "main", "button tapped");
+            emitPlatformEvent("url", "https://example.org/");
+            Engine::get().pushScene(Scene::create(), Transition::fade(0.5f, kWhite));
+        };
+        engine().touches().addWithNode(l, button);
+        engine().runWithScene(field);
+    }
+    void TearDown() override {
+        KeyValueStore::shared().close();
+        EngineTest::TearDown();
+    }
+
+    int run(const std::string& script, std::string& out) {
+        std::istringstream in(script);
+        std::ostringstream events;
+        int code = runScript(in, events);
+        out = events.str();
+        return code;
+    }
+
+    static std::vector<std::string> lines(const std::string& text) {
+        std::vector<std::string> out;
+        std::istringstream in(text);
+        std::string l;
+        while (std::getline(in, l)) out.push_back(l);
+        return out;
+    }
+
+    static bool has(const std::string& text, const std::string& fragment) { return text.find(fragment) != std::string::npos; }
+};
+
+TEST_F(DriverTest, ScriptDrivesTheSceneAndEventsComeOutAsJsonLines) {
+    std::string out;
+    int code = run(R"(# a comment, then a blank line
+
+frames 1
+expect-scene 2
+expect-class ProbeLayer
+expect-depth 1
+expect-node 3 5 visible
+expect-node 5 visible
+expect-node 3 99 absent
+tap-tag 3 5
+expect-sound poka03.mp3
+expect-log button tapped
+expect-depth 2
+frames 31
+expect-depth 2
+clear-events
+set-int 所持金 300
+set-bool flag true
+set-string name two words
+expect-key 所持金 300
+expect-key flag true
+expect-key name two words
+delete name
+expect-missing name
+)",
+                   out);
+    EXPECT_EQ(code, 0) << out;
+    auto ls = lines(out);
+    ASSERT_FALSE(ls.empty());
+    for (const auto& l : ls) {
+        EXPECT_EQ(l.rfind("{\"frame\":", 0), 0u) << l;
+        EXPECT_EQ(l.back(), '}') << l;
+    }
+    EXPECT_TRUE(has(out, R"({"frame":0,"event":"scene","operation":"run","transition":0,"tag":2,"rootClass":"ProbeLayer"})"))
+        << out;
+    EXPECT_TRUE(has(out, R"("event":"sound","op":"playEffect","file":"poka03.mp3","loop":false,"pitch":1,"pan":0,"gain":0.5)"))
+        << out;
+    EXPECT_TRUE(has(out, R"("event":"log","priority":"debug","tag":"main","message":"button tapped"})")) << out;
+    EXPECT_TRUE(has(out, R"("event":"url","detail":"https://example.org/"})")) << out;
+    EXPECT_TRUE(has(out, R"("event":"scene","operation":"push","transition":0.5,"tag":-1,"rootClass":"")")) << out;
+    EXPECT_EQ(KeyValueStore::shared().getInt("所持金"), 300);
+}
+
+TEST_F(DriverTest, FailedExpectationPrintsWhatWasFoundAndExitsOne) {
+    struct Case {
+        const char* script;
+        const char* found;
+    };
+    for (const Case& c : {Case{"frames 1\nexpect-scene 7\n", R"("found":"2")"},
+                          Case{"frames 1\nexpect-class TitleScene\n", R"("found":"ProbeLayer")"},
+                          Case{"set-string k 12abc\nexpect-key k 12\n", R"("found":"string \"12abc\"")"},
+                          Case{"expect-key nothing 1\n", R"("found":"missing")"},
+                          Case{"frames 1\nexpect-node 5 hidden\n", R"("found":"visible")"},
+                          Case{"expect-sound none.mp3\n", R"("found":"no sounds")"}}) {
+        std::string out;
+        EXPECT_EQ(run(c.script, out), 1) << c.script;
+        EXPECT_TRUE(has(out, R"("event":"expect-failed")")) << out;
+        EXPECT_TRUE(has(out, c.found)) << c.script << out;
+        Engine::reset();
+        engine().runWithScene(field = makeScene<ProbeLayer>(2));
+        Node* n = Node::create();
+        n->setTag(5);
+        field->rootLayer()->addChild(n);
+    }
+}
+
+TEST_F(DriverTest, ScriptErrorsExitOneWithAMessage) {
+    for (const char* script : {"jump 3\n", "frames x\n", "tap 1\n", "frames 1\ntap-tag 42\n", "set-bool k maybe\n",
+                               "video complete\n", "expect-node 5 shown\n"}) {
+        std::string out;
+        EXPECT_EQ(run(script, out), 1) << script;
+        EXPECT_TRUE(has(out, R"("event":"error","line":)")) << script << out;
+    }
+    std::string out;
+    button->setVisible(false);
+    EXPECT_EQ(run("frames 1\ntap-tag 3 5\n", out), 1);
+    EXPECT_TRUE(has(out, "hidden")) << out;
+}
+
+TEST_F(DriverTest, PoppingTheLastSceneEndsTheRunCleanly) {
+    std::string out;
+    field->rootLayer()->runAction(
+        Sequence::create({Wait::create(2 * kFrameSeconds), CallBack::create([] { Engine::get().popScene(); })}));
+    EXPECT_EQ(run("frames 10\nexpect-scene 99\n", out), 0) << out;
+    EXPECT_TRUE(has(out, R"("event":"end")")) << out;
+}
+
+TEST_F(DriverTest, TreeAndStoreDumpsAreJsonFiles) {
+    std::string out;
+    std::string tree = dir / "tree.json", store = dir / "store.json";
+    ASSERT_EQ(run("frames 1\nset-int b 2\nset-string a x\ntree " + tree + "\nstore " + store + "\n", out), 0) << out;
+    std::string t = datatest::slurp(tree);
+    EXPECT_TRUE(has(t, R"("depth":1,"scene":{"tag":2,"rootClass":"ProbeLayer"})")) << t;
+    EXPECT_TRUE(has(t, R"("class":"Node","tag":5,"name":"","position":[0,0],"box":[100,200,40,20])")) << t;
+    std::string s = datatest::slurp(store);
+    EXPECT_TRUE(has(s, R"({"key":"a","type":"string","value":"x"},)")) << s;
+    EXPECT_TRUE(has(s, R"({"key":"b","type":"int","value":2})")) << s;
+}
+
+TEST_F(DriverTest, ShotWritesAPngOfTheLastFrame) {
+    engine().setFrameDrawer(&SoftwareRenderer::shared());
+    std::string out, png = dir / "shot.png";
+    ASSERT_EQ(run("frames 1\nshot " + png + "\n", out), 0) << out;
+    EXPECT_EQ(datatest::slurp(png).substr(0, 4), "\x89PNG");
+}
+
+// The binary: the same start-up as the window, the store under --data, exit codes.
+TEST(DriverBinary, StartsTheApplicationKeepsItsFilesUnderDataAndReportsFailures) {
+    datatest::TempDir dir;
+    dir.write("ok.script", "frames 2\nexpect-depth 1\n");
+    dir.write("bad.script", "frames 1\nexpect-depth 5\n");
+    auto runBin = [&](const std::string& script, std::string& out) {
+        std::string cmd = std::string(OSTERLAKE_HEADLESS_BIN) + " --resources " + OSTERLAKE_PACK_DIR + " --data " +
+                          dir.path() + " --clock 1000 --script " + (dir / script) + " 2>/dev/null";
+        FILE* p = ::popen(cmd.c_str(), "r");
+        if (!p) return -1;
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        int status = ::pclose(p);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string out;
+    EXPECT_EQ(runBin("ok.script", out), 0) << out;
+    EXPECT_NE(out.find(R"("event":"scene","operation":"run")"), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::exists(dir / "store.sqlite"));
+    out.clear();
+    EXPECT_EQ(runBin("bad.script", out), 1) << out;
+    EXPECT_NE(out.find(R"("event":"expect-failed")"), std::string::npos) << out;
+}
+
+TEST(DriverOptions, ParsesTheFourOptionsAndRejectsOthers) {
+    const char* good[] = {"bin", "--resources", "/r", "--data", "/d", "--clock", "1000", "--script", "s.txt"};
+    DriverOptions o;
+    ASSERT_TRUE(parseDriverOptions(9, const_cast<char**>(good), o, "/default"));
+    EXPECT_EQ(o.resources, "/r");
+    EXPECT_EQ(o.data, "/d");
+    EXPECT_TRUE(o.clockSet);
+    EXPECT_EQ(o.clock, 1000);
+    EXPECT_EQ(o.script, "s.txt");
+    const char* none[] = {"bin"};
+    ASSERT_TRUE(parseDriverOptions(1, const_cast<char**>(none), o, "/default"));
+    EXPECT_EQ(o.resources, "/default");
+    EXPECT_FALSE(o.clockSet);
+    const char* bad1[] = {"bin", "--clock", "soon"};
+    const char* bad2[] = {"bin", "--frobnicate"};
+    const char* bad3[] = {"bin", "--data"};
+    EXPECT_FALSE(parseDriverOptions(3, const_cast<char**>(bad1), o, ""));
+    EXPECT_FALSE(parseDriverOptions(2, const_cast<char**>(bad2), o, ""));
+    EXPECT_FALSE(parseDriverOptions(2, const_cast<char**>(bad3), o, ""));
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+// The frame loop: phase order, scheduling rules, stopping and restarting the loop.
+#include "scene_support.h"
+
+using namespace eng;
+using scenetest::EngineTest;
+using scenetest::Probe;
+
+namespace {
+
+class Recorder : public FrameDrawer {
+public:
+    std::vector<std::string>* log = nullptr;
+    std::vector<Scene*> scenes;
+    std::vector<float> progress;
+    void drawFrame(Scene* scene, const Transition* t, float p) override {
+        if (log) log->push_back("draw " + std::to_string(Engine::get().frameCount()));
+        scenes.push_back(scene);
+        progress.push_back(t ? p : -1.0f);
+    }
+};
+
+// Records its own destruction: shows when the autorelease pool drains.
+class Marker : public RefCounted {
+public:
+    explicit Marker(std::vector<std::string>& log) : log_(log) {}
+    ~Marker() override { log_.push_back("drained"); }
+private:
+    std::vector<std::string>& log_;
+};
+
+using FrameTest = EngineTest;
+
+TEST_F(FrameTest, OneFrameRunsInputActionsUpdatesStepsSceneChangeDrawCountDrain) {
+    std::vector<std::string> log;
+    Scene* first = startScene(1);
+    Node* layer = first->rootLayer();
+
+    auto* listener = OneTouchListener::create();
+    listener->onBegan = [&](Touch*) {
+        log.push_back("touch");
+        return true;
+    };
+    engine().touches().addWithNode(listener, layer);
+
+    Probe* probe = Probe::create();
+    layer->addChild(probe);
+    probe->onUpdate = [&](float) { log.push_back("update"); };
+    probe->scheduleUpdate();
+    probe->schedule([&](float) { log.push_back("step"); }, "custom");
+    probe->runAction(CallBack::create([&] {
+        log.push_back("action");
+        // A scene change asked in the action phase waits for the scene-change point.
+        engine().pushScene(makeScene(2));
+        log.push_back(engine().runningScene()->tag() == 1 ? "still first" : "already changed");
+    }));
+    engine().postPlatformEvent([&] { log.push_back("platform"); });
+    engine().queueTouch(TouchPhase::Began, 1, Vec2(10, 10));
+
+    Recorder drawer;
+    drawer.log = &log;
+    engine().setFrameDrawer(&drawer);
+    engine().setSceneObserver([&](const Engine::SceneChange& c) { log.push_back("scene " + c.operation); });
+    (new Marker(log))->autorelease();
+
+    unsigned before = engine().frameCount();
+    engine().stepFrame();
+    EXPECT_EQ(engine().frameCount(), before + 1);
+    std::vector<std::string> want = {"touch",  "platform", "action", "still first",
+                                     "update", "step",     "scene push",
+                                     "draw " + std::to_string(before), "drained"};
+    EXPECT_EQ(log, want);
+    EXPECT_EQ(engine().runningScene()->tag(), 2);
+    ASSERT_EQ(drawer.scenes.size(), 1u);
+    EXPECT_EQ(drawer.scenes[0], engine().runningScene());
+}
+
+TEST_F(FrameTest, ActionRunDuringAFrameFirstStepsInTheNextFrameAtElapsedZero) {
+    Scene* s = startScene();
+    Node* layer = s->rootLayer();
+    Probe* probe = Probe::create();
+    layer->addChild(probe);
+
+    struct Custom : IntervalAction {
+        std::vector<float>* seen;
+        void progress(float t) override { seen->push_back(t); }
+        Action* clone() const override { return nullptr; }
+    };
+    std::vector<float> seen;
+    auto* custom = new Custom();
+    custom->seen = &seen;
+    custom->initWithDuration(2 * kFrameSeconds);
+    custom->autorelease();
+
+    int frame = 0;
+    probe->onUpdate = [&](float) {
+        if (++frame == 1) probe->runAction(custom);  // during frame 1
+    };
+    probe->scheduleUpdate();
+    frames(1);  // scheduled between frames: runs in this frame
+    EXPECT_EQ(frame, 1);
+    EXPECT_TRUE(seen.empty());
+    frames(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], 0.0f);
+    frames(5);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen.back(), 1.0f);
+    EXPECT_EQ(probe->runningActionCount(), 0u);
+}
+
+TEST_F(FrameTest, UpdatesFollowRegistrationAndScheduleChangesWithinAFrame) {
+    Scene* s = startScene();
+    Node* layer = s->rootLayer();
+    std::vector<std::string> log;
+    Probe* a = Probe::create();
+    Probe* b = Probe::create();
+    Probe* c = Probe::create();
+    for (Probe* p : {a, b, c}) layer->addChild(p);
+
+    a->onUpdate = [&](float) {
+        log.push_back("a");
+        b->unscheduleUpdate();  // b must not run later in this frame
+        c->scheduleUpdate();    // c first runs next frame
+    };
+    b->onUpdate = [&](float) { log.push_back("b"); };
+    c->onUpdate = [&](float) { log.push_back("c"); };
+    a->scheduleUpdate();
+    b->scheduleUpdate();
+    a->scheduleUpdate();  // a no-op
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a"}));
+    log.clear();
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "c"}));
+}
+
+TEST_F(FrameTest, UnscheduleThenScheduleInTheActionPhaseStillUpdatesThatFrame) {
+    Scene* s = startScene();
+    Probe* p = Probe::create();
+    s->rootLayer()->addChild(p);
+    int updates = 0;
+    p->onUpdate = [&](float) { ++updates; };
+    p->scheduleUpdate();
+    frames(1);
+    ASSERT_EQ(updates, 1);
+    p->runAction(CallBack::create([&] {
+        p->unscheduleUpdate();
+        p->scheduleUpdate();
+    }));
+    frames(1);
+    EXPECT_EQ(updates, 2);
+}
+
+TEST_F(FrameTest, CustomStepsHonourTheirInterval) {
+    Scene* s = startScene();
+    Probe* p = Probe::create();
+    s->rootLayer()->addChild(p);
+    std::vector<float> calls;
+    p->schedule([&](float dt) { calls.push_back(dt); }, 0.05f, "slow");
+    EXPECT_TRUE(p->isScheduled("slow"));
+    frames(9);
+    ASSERT_EQ(calls.size(), 3u);  // every third frame
+    EXPECT_NEAR(calls[0], 3 * kFrameSeconds, 1e-5);
+    p->unschedule("slow");
+    frames(6);
+    EXPECT_EQ(calls.size(), 3u);
+}
+
+TEST_F(FrameTest, StoppedLoopRunsAndDrawsNothing) {
+    Scene* s = startScene();
+    Probe* p = Probe::create();
+    s->rootLayer()->addChild(p);
+    int updates = 0;
+    p->onUpdate = [&](float) { ++updates; };
+    p->scheduleUpdate();
+    p->runAction(MoveBy::create(1.0f, Vec2(60, 0)));
+    Recorder drawer;
+    engine().setFrameDrawer(&drawer);
+    frames(2);
+    Vec2 at = p->position();
+    unsigned count = engine().frameCount();
+
+    engine().stopAnimation();
+    EXPECT_FALSE(engine().isAnimating());
+    frames(10);
+    EXPECT_EQ(engine().frameCount(), count);
+    EXPECT_EQ(updates, 2);
+    EXPECT_EQ(p->position(), at);
+    EXPECT_EQ(drawer.scenes.size(), 2u);
+
+    engine().startAnimation();
+    frames(1);
+    EXPECT_EQ(updates, 3);
+    EXPECT_EQ(engine().frameCount(), count + 1);
+}
+
+TEST_F(FrameTest, FrameCountIsUnsigned32BitAndUpdatesSeeTheCountBeforeTheirFrame) {
+    Scene* s = startScene();
+    Probe* p = Probe::create();
+    s->rootLayer()->addChild(p);
+    std::vector<unsigned> seen;
+    p->onUpdate = [&](float) { seen.push_back(Engine::get().frameCount()); };
+    p->scheduleUpdate();
+    frames(2);
+    EXPECT_EQ(seen, (std::vector<unsigned>{1u, 2u}));
+    static_assert(sizeof(decltype(Engine::get().frameCount())) == 4);
+}
+
+TEST_F(FrameTest, PausedAndDetachedNodesGetNoUpdatesStepsOrActions) {
+    Scene* s = startScene();
+    Probe* p = Probe::create();
+    s->rootLayer()->addChild(p);
+    int updates = 0, steps = 0;
+    p->onUpdate = [&](float) { ++updates; };
+    p->scheduleUpdate();
+    p->schedule([&](float) { ++steps; }, "s");
+    p->pause();
+    p->runAction(MoveBy::create(0.1f, Vec2(10, 0)));  // starts paused
+    frames(10);
+    EXPECT_EQ(updates, 0);
+    EXPECT_EQ(steps, 0);
+    EXPECT_EQ(p->position(), Vec2(0, 0));
+    EXPECT_EQ(p->runningActionCount(), 1u);  // paused ones count
+    p->resume();
+    frames(1);
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(steps, 1);
+
+    // Pausing a parent does not pause its children.
+    Probe* child = Probe::create();
+    p->addChild(child);
+    int childUpdates = 0;
+    child->onUpdate = [&](float) { ++childUpdates; };
+    child->scheduleUpdate();
+    p->pause();
+    frames(1);
+    EXPECT_EQ(childUpdates, 1);
+
+    // Removed without clean-up: not running, nothing runs; back in the tree, it runs again.
+    p->resume();
+    Retained<Probe> keep(p);
+    p->removeFromParent(false);
+    EXPECT_FALSE(p->isRunning());
+    frames(1);
+    EXPECT_EQ(updates, 1);
+    s->rootLayer()->addChild(p);
+    frames(1);
+    EXPECT_EQ(updates, 2);
+}
+
+TEST_F(FrameTest, QueuedEventsFromHandlersWaitForTheNextFrame) {
+    startScene();
+    std::vector<int> seen;
+    engine().postPlatformEvent([&] {
+        seen.push_back(1);
+        engine().postPlatformEvent([&] { seen.push_back(2); });
+    });
+    frames(1);
+    EXPECT_EQ(seen, (std::vector<int>{1}));
+    frames(1);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+}
+
+TEST_F(FrameTest, DisplaySetUpIsRecorded) {
+    Engine& e = engine();
+    EXPECT_FALSE(e.hasView());
+    e.createView("newgame");
+    e.setDisplayStats(true);
+    e.setDisplayStats(false);
+    e.setDepthTest(true);
+    e.setAnimationInterval(1.0 / 60);
+    e.setDesignResolution(Size(375, 667), ResolutionPolicy::ShowAll);
+    e.setContentScaleFactor(1.0f);
+    e.setProjection2D();
+    e.setDepthTest(false);
+    EXPECT_TRUE(e.hasView());
+    EXPECT_EQ(e.viewName(), "newgame");
+    EXPECT_DOUBLE_EQ(e.animationInterval(), 1.0 / 60);
+    EXPECT_EQ(e.visibleSize(), Size(375, 667));
+    EXPECT_EQ(e.visibleOrigin(), Vec2(0, 0));
+    EXPECT_EQ(e.windowSize(), Size(375, 667));
+    EXPECT_EQ(e.designResolution(), Size(375, 667));
+    EXPECT_FALSE(e.displayStats());
+    EXPECT_FLOAT_EQ(e.contentScaleFactor(), 1.0f);
+    EXPECT_TRUE(e.projection2D());
+    EXPECT_FALSE(e.depthTest());
+}
+
+}  // namespace
