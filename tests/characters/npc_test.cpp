@@ -1,0 +1,391 @@
+// Story NPCs: tables, builder, direction switching.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "characters/testNPC.h"
+#include "engine/core/fatal.h"
+#include "support.h"
+
+using namespace chartest;
+
+namespace {
+
+struct SlotInfo {
+    bool loops = false;
+    std::vector<std::string> frames;
+    float fps = 0;
+};
+SlotInfo slotInfo(eng::Action* a) {
+    SlotInfo info;
+    if (auto* rf = dynamic_cast<eng::RepeatForever*>(a)) {
+        info.loops = true;
+        a = rf->inner();
+    }
+    if (auto* animate = dynamic_cast<eng::Animate*>(a)) {
+        for (eng::SpriteFrame* f : animate->animation()->frames()) info.frames.push_back(f->name());
+        info.fps = 1.0f / animate->animation()->delayPerFrame();
+    }
+    return info;
+}
+std::vector<std::string> names(const std::string& pattern, int count) {
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) {
+        std::string s = pattern;
+        s.replace(s.find("%i"), 2, std::to_string(i));
+        out.push_back(s);
+    }
+    return out;
+}
+
+void setMission(int m) {
+    useTestStore();
+    SaveData::saveBool("NextMission", m == 2);
+}
+
+const char* const kStoryKeys[] = {"19_EventNo2_2", "19_EventNo2_3", "39_EventNo2_120", "29_EventNo2_128",
+                                  "Sid_Medical", "Kyle_1F"};
+void clearStory() {
+    useTestStore();
+    for (const char* k : kStoryKeys) eng::KeyValueStore::shared().remove(k);
+    eng::KeyValueStore::shared().flush();
+}
+
+// Plain frames of a name: four directions of four frames.
+void addPlain(const std::string& name) {
+    for (int d = 0; d < 4; ++d) addFrames(name, "_" + std::to_string(d) + "_%i.png", 4);
+}
+
+class NPCBuild : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Engine::reset();
+        noPack();
+        eng::FrameCache::shared().clear();
+        clearStory();
+        setMission(1);
+    }
+    void TearDown() override {
+        setMission(1);
+        eng::drainAutoreleasePool();
+    }
+};
+
+}  // namespace
+
+TEST(NPCTables, SizesNamesAndCodes) {
+    EXPECT_STREQ(NPCName[0], "DUMMY");
+    EXPECT_STREQ(NPCName2[0], "DUMMY");
+    EXPECT_STREQ(NPCName[60], "Danny");
+    EXPECT_STREQ(NPCName2[67], "Sid2");
+    EXPECT_EQ(testNPC::StartPoint(0, 1), 0);
+    EXPECT_EQ(testNPC::StartPoint(0, 2), 0);
+    EXPECT_EQ(testNPC::StartPoint(44, 2), 11158104);
+    EXPECT_EQ(testNPC::StartPoint(44, 1), 41110014);
+    EXPECT_EQ(testNPC::StartPoint(44, 3), 11158104);
+    EXPECT_EQ(testNPC::StartPoint(1, 1), 41112016);
+    EXPECT_EQ(testNPC::StartPoint(67, 2), 41219010);
+
+    // Every code: kind 1 or 4, then 1, then the mission digit (MobQ of mission 2 excepted), and a
+    // serial no other entry of its table repeats.
+    for (int m = 1; m <= 2; ++m) {
+        const int count = m == 1 ? kNPCCount1 : kNPCCount2;
+        std::set<int> serials;
+        for (int n = 1; n < count; ++n) {
+            const int code = testNPC::StartPoint(n, m);
+            const std::string name = m == 1 ? NPCName[n] : NPCName2[n];
+            ASSERT_GE(code, 10000000) << name;
+            ASSERT_LT(code, 100000000) << name;
+            const int kind = code / 10000000;
+            EXPECT_TRUE(kind == 1 || kind == 4) << name;
+            EXPECT_EQ(code / 1000000 % 10, 1) << name;
+            if (!(m == 2 && name == "MobQ")) {
+                EXPECT_EQ(code / 100000 % 10, m) << name;
+            }
+            EXPECT_TRUE(serials.insert(code % 1000).second) << name << " repeats serial " << code % 1000;
+        }
+    }
+    // A name keeps its character number across missions and variants.
+    auto charNo = [](int code) { return code / 1000 % 100; };
+    EXPECT_EQ(charNo(testNPC::StartPoint(5, 2)), charNo(testNPC::StartPoint(4, 2)));    // Lee2, Lee
+    EXPECT_EQ(charNo(testNPC::StartPoint(23, 2)), charNo(testNPC::StartPoint(27, 2)));  // Chan2, Chan
+    EXPECT_EQ(charNo(testNPC::StartPoint(4, 1)), charNo(testNPC::StartPoint(4, 2)));
+}
+
+TEST(NPCTables, NumbersOutsideTheTableMatchNoCell) {
+    eng::clearLog();
+    for (auto [n, m] : {std::pair{61, 1}, {-1, 1}, {68, 2}, {68, 3}, {-5, 2}, {1000000, 1}}) {
+        EXPECT_EQ(testNPC::StartPoint(n, m), testNPC::kNoStartPoint) << n << " in mission " << m;
+    }
+    EXPECT_TRUE(eng::logContains("outside the table"));
+    // The mission-2 table is longer: 61 is valid there.
+    EXPECT_EQ(testNPC::StartPoint(61, 2), 41206094);
+}
+
+TEST_F(NPCBuild, NumberOutsideTheTableBuildsNothing) {
+    eng::clearLog();
+    EXPECT_EQ(testNPC::create(61), nullptr);
+    EXPECT_EQ(testNPC::create(-1), nullptr);
+    EXPECT_TRUE(eng::logContains("outside the table"));
+    setMission(2);
+    EXPECT_EQ(testNPC::create(68), nullptr);
+}
+
+TEST_F(NPCBuild, SeatedMobAInBothMissions) {
+    for (int s = 0; s < 4; ++s) addFrame("MobA_S_" + std::to_string(s) + ".png", 20, 30);
+    for (auto [mission, n] : {std::pair{1, 5}, {2, 6}}) {
+        setMission(mission);
+        testNPC* npc = testNPC::create(n);
+        ASSERT_NE(npc, nullptr);
+        EXPECT_EQ(npc->name(), "MobA");
+        EXPECT_EQ(npc->shownFrameName(), "MobA_S_3.png");
+        EXPECT_EQ(npc->getSpriteName()->str(), "MobA_S_3.png");
+        SlotInfo down = slotInfo(npc->getDownIdleAction());
+        EXPECT_EQ(down.frames, std::vector<std::string>{"MobA_S_0.png"});
+        EXPECT_FALSE(down.loops);
+        EXPECT_FLOAT_EQ(down.fps, 12);
+        EXPECT_EQ(slotInfo(npc->getUpIdleAction()).frames, std::vector<std::string>{"MobA_S_3.png"});
+        EXPECT_EQ(npc->getDownWalkAction(), nullptr);
+        // Boxes from the 20 x 30 frame.
+        EXPECT_EQ(npc->getBodyBox().relative, eng::Rect(-10, -15, 20, 30));
+        EXPECT_EQ(npc->getHitBox().relative, eng::Rect(10, -5, 25, 20));
+    }
+}
+
+TEST_F(NPCBuild, PlainBlockOfAVariantUsesTheBaseName) {
+    setMission(2);
+    addFrame("Lee2_0_0.png");
+    addPlain("Lee");
+    testNPC* npc = testNPC::create(5);
+    ASSERT_NE(npc, nullptr);
+    EXPECT_EQ(npc->name(), "Lee");
+    EXPECT_EQ(npc->getSpriteName()->str(), "Lee2_0_0.png");
+    SlotInfo walk = slotInfo(npc->getLeftWalkAction());
+    EXPECT_TRUE(walk.loops);
+    EXPECT_EQ(walk.frames, names("Lee_1_%i.png", 4));
+    EXPECT_FLOAT_EQ(walk.fps, 3);
+    SlotInfo idle = slotInfo(npc->getUpIdleAction());
+    EXPECT_FALSE(idle.loops);
+    EXPECT_EQ(idle.frames, std::vector<std::string>{"Lee_3_0.png"});
+    EXPECT_FLOAT_EQ(idle.fps, 20);
+
+    SaveData::saveInt("19_EventNo2_3", 3);
+    npc = testNPC::create(5);
+    EXPECT_EQ(npc->getSpriteName()->str(), "Lee_0_0.png");
+    EXPECT_EQ(npc->name(), "Lee");
+    EXPECT_EQ(slotInfo(npc->getDownWalkAction()).frames, names("Lee_0_%i.png", 4));
+}
+
+TEST_F(NPCBuild, Chan2TurnsPosedWithTheStory) {
+    setMission(2);
+    addPlain("Chan2");
+    addPlain("Chan");
+    addFrames("Chan2", "_W_%i.png", 4);
+    testNPC* npc = testNPC::create(23);
+    EXPECT_EQ(npc->name(), "Chan2");
+    EXPECT_EQ(npc->getSpriteName()->str(), "Chan2_0_0.png");
+    EXPECT_EQ(slotInfo(npc->getDownWalkAction()).frames, names("Chan2_0_%i.png", 4));
+
+    SaveData::saveInt("19_EventNo2_2", 2);
+    npc = testNPC::create(23);
+    EXPECT_EQ(npc->name(), "Chan2");
+    EXPECT_EQ(npc->getSpriteName()->str(), "Chan_0_0.png");
+    // Pose block on "Chan2": the working family, no plain walk.
+    EXPECT_EQ(npc->getDownWalkAction(), nullptr);
+    SlotInfo idle = slotInfo(npc->getDownIdleAction());
+    EXPECT_TRUE(idle.loops);
+    EXPECT_EQ(idle.frames, std::vector<std::string>{"Chan2_W_0.png"});
+
+    SaveData::saveInt("39_EventNo2_120", 120);
+    npc = testNPC::create(23);
+    EXPECT_EQ(npc->getSpriteName()->str(), "Chan2_0_0.png");
+}
+
+TEST_F(NPCBuild, ClockLoopsItsElevenFramesOnceTheTaskIsDone) {
+    setMission(2);
+    addPlain("Clock");
+    addFrames("Clock", "_%i.png", 11);
+    testNPC* npc = testNPC::create(25);
+    EXPECT_EQ(npc->getSpriteName()->str(), "Clock_0_0.png");
+    EXPECT_EQ(npc->getIdleAction(), nullptr);
+    EXPECT_NE(npc->getDownWalkAction(), nullptr);
+
+    SaveData::saveInt("39_EventNo2_120", 120);
+    npc = testNPC::create(25);
+    EXPECT_EQ(npc->getSpriteName()->str(), "Clock_0.png");
+    SlotInfo idle = slotInfo(npc->getIdleAction());
+    EXPECT_TRUE(idle.loops);
+    EXPECT_EQ(idle.frames, names("Clock_%i.png", 11));
+    EXPECT_FLOAT_EQ(idle.fps, 5);
+    EXPECT_EQ(npc->getDownWalkAction(), nullptr);
+}
+
+TEST_F(NPCBuild, SidIsPosedUntilHeLeavesTheMedicalOffice) {
+    setMission(2);
+    addPlain("Sid");
+    testNPC* npc = testNPC::create(22);
+    EXPECT_EQ(npc->getSpriteName()->str(), "Sid_0_0.png");
+    EXPECT_EQ(npc->getDownWalkAction(), nullptr);  // pose block: no plain frames used
+    SaveData::saveBool("Sid_Medical", true);
+    npc = testNPC::create(22);
+    EXPECT_EQ(npc->getSpriteName()->str(), "Sid_0_0.png");
+    EXPECT_NE(npc->getDownWalkAction(), nullptr);
+}
+
+TEST_F(NPCBuild, LaterFamilyWinsAndOwnSlots) {
+    // Sammy: seated and working frames; the working ones end in the idle slots.
+    addFrames("Sammy", "_S_%i.png", 4);
+    addFrames("Sammy", "_W_%i.png", 4);
+    testNPC* sammy = testNPC::create(29);
+    EXPECT_EQ(sammy->getSpriteName()->str(), "Sammy_W_0.png");
+    SlotInfo idle = slotInfo(sammy->getLeftIdleAction());
+    EXPECT_TRUE(idle.loops);
+    EXPECT_EQ(idle.frames, std::vector<std::string>{"Sammy_W_1.png"});
+    EXPECT_FLOAT_EQ(idle.fps, 3);
+
+    // Kenny's talk sits in the bench slot; Bart's pull-ups in the pull-up slot.
+    addFrames("Kenny", "_T_%i.png", 8);
+    testNPC* kenny = testNPC::create(44);
+    EXPECT_EQ(slotInfo(kenny->getBenchAction()).frames, names("Kenny_T_%i.png", 8));
+    EXPECT_EQ(kenny->getKensuiAction(), nullptr);
+    addFrames("Bart", "_T_%i.png", 8);
+    testNPC* bart = testNPC::create(41);
+    EXPECT_EQ(slotInfo(bart->getKensuiAction()).frames, names("Bart_T_%i.png", 8));
+    EXPECT_EQ(bart->getBenchAction(), nullptr);
+
+    // MobL showers.
+    addFrames("MobL", "_B_0_%i.png", 2);
+    addFrame("MobL_B_3_0.png");
+    testNPC* mobL = testNPC::create(18);
+    EXPECT_EQ(mobL->getSpriteName()->str(), "MobL_B_0_0.png");
+    SlotInfo shower = slotInfo(mobL->getShowerAction());
+    EXPECT_TRUE(shower.loops);
+    EXPECT_EQ(shower.frames, names("MobL_B_0_%i.png", 2));
+    EXPECT_FLOAT_EQ(shower.fps, 5);
+    EXPECT_EQ(slotInfo(mobL->getUpIdleAction()).frames, std::vector<std::string>{"MobL_B_3_0.png"});
+
+    // Clark: the seated frames go left, up, down, and the general seated family is skipped.
+    addFrames("Clark", "_S_%i.png", 4);
+    testNPC* clark = testNPC::create(36);
+    EXPECT_EQ(slotInfo(clark->getLeftIdleAction()).frames, std::vector<std::string>{"Clark_S_0.png"});
+    EXPECT_EQ(slotInfo(clark->getUpIdleAction()).frames, std::vector<std::string>{"Clark_S_1.png"});
+    EXPECT_EQ(slotInfo(clark->getDownIdleAction()).frames, std::vector<std::string>{"Clark_S_2.png"});
+    EXPECT_EQ(clark->getRightIdleAction(), nullptr);
+
+    // Sandy walks on its diagonal work frames.
+    for (int d = 0; d < 4; ++d) addFrames("Sandy", "_W_" + std::to_string(d) + "_%i.png", 4);
+    testNPC* sandy = testNPC::create(30);
+    EXPECT_EQ(sandy->getSpriteName()->str(), "Sandy_W_2_0.png");
+    SlotInfo walk = slotInfo(sandy->getRightWalkAction());
+    EXPECT_EQ(walk.frames, names("Sandy_W_2_%i.png", 4));
+    EXPECT_FLOAT_EQ(walk.fps, 5);
+    SlotInfo down = slotInfo(sandy->getDownIdleAction());
+    EXPECT_EQ(down.frames, std::vector<std::string>{"Sandy_W_0_0.png"});
+    EXPECT_FLOAT_EQ(down.fps, 5);
+    EXPECT_FLOAT_EQ(slotInfo(sandy->getLeftIdleAction()).fps, 10);
+    EXPECT_EQ(slotInfo(sandy->getLeftIdleAction()).frames, std::vector<std::string>{"Sandy_W_1_1.png"});
+}
+
+TEST_F(NPCBuild, MissingFirstFrameIsAFatalDataError) {
+    EXPECT_THROW(testNPC::create(1), eng::DataError);
+}
+
+TEST_F(NPCBuild, RangesFollowTheNumber) {
+    addPlain("Spencer");
+    addPlain("Ray");
+    EXPECT_EQ(testNPC::create(45)->getRangW(), 10.0f);
+    EXPECT_EQ(testNPC::create(1)->getRangW(), 0.0f);
+}
+
+namespace {
+// An NPC with tagged walk and idle slots in a running scene.
+testNPC* taggedNPC(eng::Scene* scene) {
+    addPlain("Ray");
+    testNPC* npc = testNPC::create(1);
+    scene->addChild(npc);
+    npc->getUpWalkAction()->setTag(3);
+    npc->getLeftWalkAction()->setTag(4);
+    npc->getRightWalkAction()->setTag(5);
+    npc->getDownWalkAction()->setTag(6);
+    // Looping idles, as the working families have.
+    const char* idles[] = {"Ray_3_0.png", "Ray_0_0.png", "Ray_2_0.png", "Ray_1_0.png"};
+    for (int i = 0; i < 4; ++i) {
+        eng::Action* a = BaseSprite::loopAnimation(BaseSprite::createAnimation3(idles[i], 10));
+        a->setTag(11 + i);
+        switch (i) {
+            case 0: npc->setUpIdleAction(a); break;
+            case 1: npc->setDownIdleAction(a); break;
+            case 2: npc->setRightIdleAction(a); break;
+            default: npc->setLeftIdleAction(a); break;
+        }
+    }
+    return npc;
+}
+bool running(testNPC* npc, int tag) { return npc->actionByTag(tag) != nullptr; }
+}  // namespace
+
+TEST_F(NPCBuild, PlayActionSwitchesOnlyTheDirectionalSlots) {
+    eng::Scene* scene = runningScene();
+    testNPC* npc = taggedNPC(scene);
+    eng::Action* move = eng::MoveBy::create(5, eng::Vec2(0, 100));
+    move->setTag(99);
+    npc->runAction(move);
+
+    npc->playAction(3);
+    EXPECT_TRUE(running(npc, 3));
+    EXPECT_EQ(npc->directionState(), 3);
+    npc->playAction(3);
+    EXPECT_EQ(npc->runningActionCount(), 2u);
+
+    npc->playAction(11);  // the walk stops, the idle starts
+    EXPECT_FALSE(running(npc, 3));
+    EXPECT_TRUE(running(npc, 11));
+
+    npc->playAction(4);
+    npc->playAction(9);  // recorded, nothing starts
+    EXPECT_FALSE(running(npc, 4));
+    EXPECT_EQ(npc->directionState(), 9);
+    EXPECT_EQ(npc->runningActionCount(), 1u);
+
+    npc->playAction(3);
+    npc->playAction(0);
+    EXPECT_FALSE(running(npc, 3));
+    EXPECT_EQ(npc->directionState(), 0);
+    // The walk movement is not a directional slot.
+    EXPECT_TRUE(running(npc, 99));
+    EXPECT_EQ(npc->getCurActionState(), 0);  // the runners' state is separate
+}
+
+TEST_F(NPCBuild, PlayActionStopsAPreviousIdleLoop) {
+    eng::Scene* scene = runningScene();
+    testNPC* npc = taggedNPC(scene);
+    for (int idle = 11; idle <= 14; ++idle) {
+        npc->playAction(idle);
+        ASSERT_TRUE(running(npc, idle));
+        npc->playAction(6);
+        // Only the walk draws frames now.
+        EXPECT_FALSE(running(npc, idle)) << "idle " << idle;
+        EXPECT_TRUE(running(npc, 6));
+        EXPECT_EQ(npc->runningActionCount(), 1u);
+        npc->playAction(0);
+    }
+}
+
+TEST_F(NPCBuild, ActionReternAloneOnlyStops) {
+    eng::Scene* scene = runningScene();
+    testNPC* npc = taggedNPC(scene);
+    npc->playAction(5);
+    EXPECT_EQ(npc->ActionRetern(), 0);
+    EXPECT_FALSE(running(npc, 5));
+    EXPECT_EQ(npc->directionState(), 5);
+}
+
+TEST_F(NPCBuild, EmptySlotsOnlyRecord) {
+    eng::Scene* scene = runningScene();
+    addFrame("MobA_S_3.png");
+    testNPC* npc = testNPC::create(5);
+    scene->addChild(npc);
+    npc->playAction(3);
+    EXPECT_EQ(npc->directionState(), 3);
+    EXPECT_EQ(npc->runningActionCount(), 0u);
+}

@@ -1,0 +1,161 @@
+// Walk and follow actions, driven frame by frame.
+#include <gtest/gtest.h>
+
+#include "characters/CustomFollow.h"
+#include "characters/EaseWalkTo.h"
+#include "characters/testNPC.h"
+#include "support.h"
+
+using namespace chartest;
+
+namespace {
+
+eng::PointList* list(std::initializer_list<eng::Vec2> pts) { return eng::PointList::create(pts); }
+
+class WalkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        noPack();
+        scene_ = runningScene();
+    }
+    void TearDown() override {
+        eng::Engine::reset();
+        eng::drainAutoreleasePool();
+    }
+    eng::Scene* scene_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WalkTest, WalksLegByLegAndTurnsTheNPC) {
+    eng::FrameCache::shared().clear();
+    for (int d = 0; d < 4; ++d) addFrames("Ray", "_" + std::to_string(d) + "_%i.png", 4);
+    testNPC* npc = testNPC::create(1);
+    scene_->addChild(npc);
+    // Right, right, up: three legs of one second, then a second on the last point.
+    EaseWalkTo* walk = EaseWalkTo::create(4, list({{0, 0}, {32, 0}, {64, 0}, {64, 32}}));
+    walk->setTag(50);
+    npc->setPosition(500, 500);
+    npc->runAction(walk);
+    EXPECT_EQ(npc->position(), eng::Vec2(0, 0));  // put on the first point at its start
+
+    std::vector<ActionStatus> seen;
+    int frames = 0;
+    while (npc->actionByTag(50) && frames < 400) {
+        stepFrames(1);
+        ++frames;
+        if (seen.empty() || seen.back() != npc->directionState()) seen.push_back(npc->directionState());
+        if (frames == 1 + 60) {
+            EXPECT_NEAR(npc->position().x, 32, 0.6f);
+        }
+        if (frames == 1 + 150) {
+            EXPECT_NEAR(npc->position().x, 64, 0.01f);
+            EXPECT_NEAR(npc->position().y, 16, 0.6f);
+        }
+        if (frames == 1 + 200) {
+            EXPECT_EQ(npc->position(), eng::Vec2(64, 32));
+        }
+    }
+    // n points last n seconds: 240 frames after the first step, one frame of tolerance.
+    EXPECT_NEAR(frames, 241, 1);
+    EXPECT_EQ(seen, (std::vector<ActionStatus>{5, 3, 0}));
+    EXPECT_EQ(npc->position(), eng::Vec2(64, 32));
+}
+
+TEST_F(WalkTest, LegDirectionThresholdsAreStrict) {
+    struct Case {
+        eng::Vec2 to;
+        ActionStatus expected;
+    };
+    const Case cases[] = {
+        {{0, 5}, 0}, {{0, -5}, 0}, {{5, 0}, 0}, {{-5, 0}, 0},   {{0, 5.5f}, 3},
+        {{0, -6}, 6}, {{6, 0}, 5},  {{-6, 0}, 4}, {{20, 20}, 3}, {{-20, -20}, 6},
+    };
+    eng::FrameCache::shared().clear();
+    for (int d = 0; d < 4; ++d) addFrames("Ray", "_" + std::to_string(d) + "_%i.png", 4);
+    for (const Case& c : cases) {
+        testNPC* npc = testNPC::create(1);
+        scene_->addChild(npc);
+        npc->runAction(EaseWalkTo::create(2, list({{0, 0}, c.to})));
+        stepFrames(2);
+        EXPECT_EQ(npc->directionState(), c.expected) << c.to.x << "," << c.to.y;
+        npc->removeFromParent();
+    }
+}
+
+TEST_F(WalkTest, OnePointListStandsAndStopsTheWalkAtTheEnd) {
+    eng::FrameCache::shared().clear();
+    for (int d = 0; d < 4; ++d) addFrames("Ray", "_" + std::to_string(d) + "_%i.png", 4);
+    testNPC* npc = testNPC::create(1);
+    scene_->addChild(npc);
+    npc->playAction(3);
+    npc->runAction(EaseWalkTo::create(1, list({{40, 40}})));
+    stepFrames(30);
+    EXPECT_EQ(npc->position(), eng::Vec2(40, 40));
+    EXPECT_EQ(npc->directionState(), 3);  // no turn call
+    stepFrames(40);
+    EXPECT_EQ(npc->directionState(), 0);
+    EXPECT_EQ(npc->runningActionCount(), 0u);
+}
+
+TEST_F(WalkTest, PlainNodeAndEmptyList) {
+    eng::Node* node = eng::Node::create();
+    scene_->addChild(node);
+    node->runAction(EaseWalkTo::create(1, list({{0, 0}, {100, 0}})));
+    stepFrames(16);
+    EXPECT_NEAR(node->position().x, 50, 3.4f);
+
+    eng::Node* still = eng::Node::create();
+    scene_->addChild(still);
+    still->setPosition(7, 8);
+    still->runAction(EaseWalkTo::create(0.5f, list({})));
+    stepFrames(40);
+    EXPECT_EQ(still->position(), eng::Vec2(7, 8));
+    EXPECT_EQ(still->runningActionCount(), 0u);
+}
+
+TEST_F(WalkTest, CloneHasItsOwnPoints) {
+    eng::PointList* pts = list({{0, 0}, {10, 0}});
+    EaseWalkTo* walk = EaseWalkTo::create(3, pts);
+    auto* copy = dynamic_cast<EaseWalkTo*>(walk->clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FLOAT_EQ(copy->duration(), 3);
+    EXPECT_NE(copy->getPointArr(), pts);
+    EXPECT_EQ(copy->getPointArr()->points(), pts->points());
+}
+
+TEST_F(WalkTest, FollowKeepsTheHeroAboveTheCentreOneFrameBehind) {
+    eng::Layer* layer = eng::Layer::create();
+    scene_->addChild(layer);
+    eng::Node* hero = eng::Node::create();
+    layer->addChild(hero);
+    hero->setPosition(100, 200);
+    EXPECT_EQ(CustomFollow::create(nullptr, 2), nullptr);
+    CustomFollow* follow = CustomFollow::create(hero, 2);
+    EXPECT_EQ(follow->halfScreen(), eng::Vec2(187.5f, 333.5f));
+    layer->runAction(follow);
+    // The hero moves in its update, after the actions of the frame.
+    hero->schedule([hero](float) { hero->setPosition(hero->position() + eng::Vec2(4, 0)); }, "walk");
+    stepFrames(1);
+    for (int i = 0; i < 5; ++i) {
+        const eng::Vec2 before = hero->position();
+        stepFrames(1);
+        EXPECT_EQ(layer->position(), eng::Vec2(187.5f - before.x, 333.5f - before.y + 50));
+    }
+    hero->unschedule("walk");
+    stepFrames(1);
+    EXPECT_EQ(hero->toWorld(eng::Vec2()), eng::Vec2(187.5f, 383.5f));
+}
+
+TEST_F(WalkTest, HeroAtTheWorldOriginIsNotFollowed) {
+    eng::Layer* layer = eng::Layer::create();
+    scene_->addChild(layer);
+    eng::Node* hero = eng::Node::create();
+    layer->addChild(hero);
+    layer->runAction(CustomFollow::create(hero, 2));
+    stepFrames(3);
+    EXPECT_EQ(layer->position(), eng::Vec2(0, 0));
+    hero->setPosition(1, 0);
+    stepFrames(2);
+    EXPECT_EQ(layer->position(), eng::Vec2(186.5f, 383.5f));
+}
