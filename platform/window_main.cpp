@@ -1,1 +1,106 @@
-int main() { return 0; }
+// The game in a desktop window.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "engine/core/store.h"
+#include "engine/media/capture.h"
+#include "engine/scene/audio.h"
+#include "engine/scene/engine.h"
+#include "engine/sdl/sdl_audio.h"
+#include "engine/sdl/sdl_window.h"
+#include "platform/platform_side.h"
+#include "shell/startup.h"
+
+namespace {
+
+void usage() {
+    std::fprintf(stderr, "usage: osterlake [--resources DIR] [--data DIR] [--frames N]\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string resources = OSTERLAKE_DEFAULT_RESOURCES;
+    std::string data;
+    long frames = -1;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (a == "--resources" && hasValue) {
+            resources = argv[++i];
+        } else if (a == "--data" && hasValue) {
+            data = argv[++i];
+        } else if (a == "--frames" && hasValue) {
+            char* end = nullptr;
+            frames = std::strtol(argv[++i], &end, 10);
+            if (*end || frames < 0) {
+                usage();
+                return 2;
+            }
+        } else {
+            usage();
+            return 2;
+        }
+    }
+
+    std::string error;
+    if (!eng::SdlWindow::initVideo(error)) {
+        std::fprintf(stderr,
+                     "osterlake: no display to open a window on (%s).\n"
+                     "Run it in a desktop session, or use osterlake-headless.\n",
+                     error.c_str());
+        return 1;
+    }
+
+    eng::Files::setResourceRoot(resources);
+    if (!data.empty()) eng::Files::setWritableFolder(data);
+    std::string storePath = eng::Files::writableFolder() + "store.sqlite";
+    eng::KeyValueStore& store = eng::KeyValueStore::shared();
+    if (!store.isOpen() || store.path() != storePath) store.open(storePath);
+    std::unique_ptr<eng::AudioBackend> sound = eng::createSdlAudioBackend();
+    eng::AudioBackend* output = sound.get();
+    eng::Audio::setBackend(std::move(sound));
+    eng::installBrowserOpener();
+
+    registerPlatformSide();
+    applicationStartup();
+    eng::Application* app = eng::Application::instance();
+    if (!app) {
+        std::fprintf(stderr, "osterlake: the start-up made no application\n");
+        return 1;
+    }
+    // Asked before the drawing surface exists; the software renderer only records them.
+    eng::Application::ContextAttributes attrs = app->contextAttributes();
+    eng::logf("context attributes: r %d g %d b %d a %d depth %d stencil %d samples %d", attrs.red, attrs.green,
+              attrs.blue, attrs.alpha, attrs.depth, attrs.stencil, attrs.samples);
+
+    auto window = eng::SdlWindow::open("newgame", eng::Size(375, 667), error);
+    if (!window) {
+        std::fprintf(stderr, "osterlake: cannot open the window (%s)\n", error.c_str());
+        eng::Audio::setBackend(nullptr);
+        return 1;
+    }
+    if (!app->launchFinished()) {
+        std::fprintf(stderr, "osterlake: the launch failed\n");
+        eng::Audio::setBackend(nullptr);
+        return 1;
+    }
+    if (!eng::Engine::get().viewName().empty()) window->setTitle(eng::Engine::get().viewName());
+    // The game leaves sound alone in the background; the window mutes it while minimised.
+    window->setBackgroundHook([output](bool background) {
+        if (output) output->pauseOutput(background);
+    });
+
+    window->run(frames);
+
+    eng::finishCaptures();
+    store.close();
+    eng::Audio::setBackend(nullptr);  // before SDL shuts down
+    window.reset();
+    return 0;
+}

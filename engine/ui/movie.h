@@ -5,11 +5,15 @@
 // drawn above the whole scene. Events arrive on the game thread between frames; completed is
 // delivered once and never in the frame of play().
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/scene/node.h"
 
 namespace eng {
+
+class Label;
+class OneTouchListener;
 
 enum class MovieEvent { Playing, Paused, Stopped, Completed };
 
@@ -37,9 +41,21 @@ public:
     // The movie playing now (the driver's "video complete"), or null.
     static MoviePlayer* current();
     void completeNow();
+    bool isPaused() const { return paused_; }
+    void onEnter() override;
 private:
     void tick();
     void deliver(MovieEvent e);
+    void postTick();
+    void post(MovieEvent e);
+    void finish();
+    void halt();  // stop without an event
+    void blockTouches(bool on);
+    unsigned generation_ = 0;      // bumped by play and stop: events of an older run are dropped
+    std::shared_ptr<int> alive_;   // posted events hold it weakly
+    bool announced_ = false;
+    OneTouchListener* blocker_ = nullptr;
+    Label* caption_ = nullptr;
     std::string file_;
     bool keepAspect_ = true, fullScreen_ = false, playing_ = false, paused_ = false, completed_ = false;
     float duration_ = 2.0f;

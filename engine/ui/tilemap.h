@@ -78,6 +78,7 @@ public:
     };
     const std::vector<Tileset>& tilesets() const { return tilesets_; }
     const Tileset* tilesetFor(unsigned gid) const;
+    void describe(ValueMap& out) const override;
     ~TileMap() override;
 private:
     std::string file_;

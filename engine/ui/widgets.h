@@ -39,11 +39,29 @@ public:
     virtual void touchCancelled(Touch* t);
     // A parent container's drag takes the touch: the press ends as cancelled.
     void cancelPress();
+    // Touch-enabled, visible with every ancestor, and the point inside it and its clipping ancestors.
+    bool canClaim(const Touch* t) const;
 
 protected:
     Widget();
     void emit(TouchEventKind kind);
     virtual void setHighlighted(bool h) { highlighted_ = h; }
+    // Containers (scroll and page views) see their children's touches and may take them over.
+    virtual bool interceptsChildTouches() const { return false; }
+    virtual void childTouch(TouchEventKind kind, Widget* child, Touch* t) {}
+    virtual void pressTaken() {}  // cancelPress() was called: stop following the touch
+    void forwardToContainer(TouchEventKind kind, Touch* t);
+    // Draws a picture or label the widget owns (not a child), at the widget's global z.
+    static void drawPart(Node* part, Canvas& canvas, const DrawState& state);
+    int touchId_ = -1;
+    // Container drag tracking: the touch followed, who delivers it (null: own listener).
+    int trackId_ = -1;
+    Retained<Widget> trackSource_;
+    // True while a tracked touch can still arrive (its source widget still holds it).
+    bool trackingLive() const;
+    bool trackTaken_ = false;
+    Vec2 trackStart_;
+    unsigned lastMoveFrame_ = 0;
     bool touchEnabled_ = false;
     bool swallow_ = true;
     bool propagate_ = true;
@@ -60,6 +78,14 @@ public:
                           const std::string& disabled = "");
     bool init(const std::string& normal, const std::string& pressed, const std::string& disabled);
     bool init() override { return init("", "", ""); }
+    // Replaces the pictures; the content size becomes the normal picture's size.
+    void loadTextures(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "");
+    Sprite* disabledSprite() const { return disabled_; }
+    Sprite* shownPicture() const;  // the picture drawn now, or null
+    bool isScale9Enabled() const { return scale9_; }
+    void setContentSize(Size s) override;
+    void draw(Canvas& canvas, const DrawState& state) override;
+    ~Button() override;
     void setScale9Enabled(bool on);  // with no insets the picture shows at its own size
     void setTitleText(const std::string& text);
     void setTitleFontName(const std::string& font);
@@ -79,6 +105,11 @@ protected:
     void setHighlighted(bool h) override;
 private:
     void updateLook();
+    void layoutParts();
+    void rebuildTitle();
+    std::string titleText_;
+    HAlign titleH_ = HAlign::Center;
+    VAlign titleV_ = VAlign::Center;
     Sprite* normal_ = nullptr;
     Sprite* pressedSprite_ = nullptr;
     Sprite* disabled_ = nullptr;
@@ -97,6 +128,9 @@ public:
     bool init() override { return init(""); }
     bool loadTexture(const std::string& file);
     Sprite* sprite() const { return sprite_; }
+    void draw(Canvas& canvas, const DrawState& state) override;
+    void describe(ValueMap& out) const override;
+    ~ImageView() override;
 private:
     Sprite* sprite_ = nullptr;
 };
@@ -131,13 +165,32 @@ public:
     void setScrollBarEnabled(bool on) { scrollBar_ = on; }
     float offsetY() const;  // inner container's y
     void scrollToTop();
+    void scrollToBottom();
+    float minOffsetY() const;  // lowest inner y: the top of the content shown
+    float maxOffsetY() const;  // highest inner y: the bottom of the content shown
+    bool isScrollBarEnabled() const { return scrollBar_; }
+    bool isBounceEnabled() const { return bounce_; }
+    bool isInertiaEnabled() const { return inertia_; }
+    void onEnter() override;
     bool touchBegan(Touch* t) override;
     void touchMoved(Touch* t) override;
     void touchEnded(Touch* t) override;
     void touchCancelled(Touch* t) override;
     void update(float dt) override;  // inertia and bounce back
+    float scrollBarOpacity() const;   // 0 when hidden; shown while the content moves
+    ~ScrollView() override;
+protected:
+    bool interceptsChildTouches() const override { return true; }
+    void childTouch(TouchEventKind kind, Widget* child, Touch* t) override;
+    void pressTaken() override;
 private:
     void clampOffset(bool allowBounce);
+    void updateScroll();
+    Node* bar_ = nullptr;
+    int barFrames_ = 0;
+    void track(TouchEventKind kind, Touch* t);
+    float innerBottom() const;
+    void moveInner(float dy);
     LayoutWidget* inner_ = nullptr;
     bool bounce_ = false, inertia_ = true, scrollBar_ = true;
     float velocity_ = 0;
@@ -150,11 +203,16 @@ public:
     static PageView* create();
     bool init() override;
     void addPage(LayoutWidget* page);
+    void insertPage(LayoutWidget* page, std::size_t index);
     std::size_t pageCount() const { return pages_.size(); }
     LayoutWidget* page(std::size_t i) const { return pages_.at(i); }
     std::size_t currentPage() const { return current_; }
     void scrollToPage(std::size_t i);
+    void jumpToPage(std::size_t i);  // no animation
+    float offsetX() const { return offsetX_; }  // x of the first page
     void setBounceEnabled(bool on) { bounce_ = on; }
+    void onEnter() override;
+    void update(float dt) override;  // the page-turn animation
     bool touchBegan(Touch* t) override;
     void touchMoved(Touch* t) override;
     void touchEnded(Touch* t) override;
@@ -163,8 +221,14 @@ public:
     void childTouchMoved(Widget* child, Touch* t);
     void setContentSize(Size s) override;
     ~PageView() override;
+protected:
+    bool interceptsChildTouches() const override { return true; }
+    void childTouch(TouchEventKind kind, Widget* child, Touch* t) override;
+    void pressTaken() override;
 private:
     void layoutPages();
+    void track(TouchEventKind kind, Touch* t);
+    float offsetX_ = 0;
     std::vector<LayoutWidget*> pages_;
     std::size_t current_ = 0;
     bool bounce_ = true;
@@ -178,6 +242,8 @@ public:
     void pushBackItem(Widget* item);
     void setItemsMargin(float m) { margin_ = m; }
     std::size_t itemCount() const { return items_.size(); }
+    Widget* item(std::size_t i) const { return items_.at(i); }
+    ~ListView() override;
 private:
     void layoutItems();
     std::vector<Widget*> items_;
@@ -190,6 +256,10 @@ public:
     static MenuItem* create(const std::string& normal, const std::string& selected, std::function<void(Node*)> onTap);
     bool init(const std::string& normal, const std::string& selected, std::function<void(Node*)> onTap);
     bool init() override { return init("", "", nullptr); }
+    void setTapCallback(std::function<void(Node*)> onTap) { onTap_ = std::move(onTap); }
+    void touchEnded(Touch* t) override;
+    void draw(Canvas& canvas, const DrawState& state) override;
+    ~MenuItem() override;
 private:
     Sprite* normal_ = nullptr;
     Sprite* selected_ = nullptr;

@@ -1,0 +1,89 @@
+#pragma once
+// Fixtures for the widget, tile-map and movie tests: a fresh engine with a running scene and a
+// scratch resource folder with generated pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "engine/media/label.h"
+#include "engine/media/sprite.h"
+#include "engine/media/texture.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/node.h"
+
+namespace uitest {
+
+namespace fs = std::filesystem;
+
+// A solid picture of one colour.
+inline eng::Image solid(int w, int h, uint32_t rgba) {
+    eng::Image img;
+    img.width = w;
+    img.height = h;
+    img.pixels.assign((std::size_t)w * h, rgba);
+    return img;
+}
+
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Engine::reset();
+        eng::clearLog();
+        std::string tmpl = (fs::temp_directory_path() / "osterlake-ui-XXXXXX").string();
+        char* made = ::mkdtemp(tmpl.data());
+        ASSERT_NE(made, nullptr);
+        dir_ = made;
+        eng::Files::setResourceRoot(dir_);
+        eng::Files::clearSearchPaths();
+        eng::Files::setWritableFolder(dir_ + "/data");
+        eng::Files::purgeLookupCache();
+        eng::TextureCache::shared().clear();
+        picture("btn.png", solid(40, 20, 0xff0000ffu));
+        picture("btn_p.png", solid(40, 20, 0xff00ff00u));
+        picture("btn_d.png", solid(40, 20, 0xff808080u));
+        scene_ = eng::Scene::create();
+        root_ = eng::Layer::create();
+        scene_->addChild(root_);
+        eng::Engine::get().runWithScene(scene_);
+        frames(1);
+    }
+    void TearDown() override {
+        eng::Engine::reset();
+        eng::drainAutoreleasePool();
+        eng::TextureCache::shared().clear();
+        eng::purgeUnusedFontAtlases();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) eng::Engine::get().stepFrame();
+    }
+    void down(eng::Vec2 p, int id = 1) { eng::Engine::get().queueTouch(eng::TouchPhase::Began, id, p); frames(1); }
+    void move(eng::Vec2 p, int id = 1) { eng::Engine::get().queueTouch(eng::TouchPhase::Moved, id, p); frames(1); }
+    void up(eng::Vec2 p, int id = 1) { eng::Engine::get().queueTouch(eng::TouchPhase::Ended, id, p); frames(1); }
+    void tap(eng::Vec2 p) {
+        down(p);
+        up(p);
+    }
+
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    void write(const std::string& name, const std::string& text) const {
+        fs::create_directories(fs::path(path(name)).parent_path());
+        ASSERT_TRUE(eng::Files::writeText(path(name), text));
+    }
+    void picture(const std::string& name, const eng::Image& image) const {
+        fs::create_directories(fs::path(path(name)).parent_path());
+        ASSERT_TRUE(eng::savePng(path(name), image));
+    }
+
+    std::string dir_;
+    eng::Scene* scene_ = nullptr;
+    eng::Node* root_ = nullptr;
+};
+
+} // namespace uitest
