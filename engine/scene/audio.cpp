@@ -1,5 +1,7 @@
 #include "engine/scene/audio.h"
 
+#include <set>
+
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
@@ -14,6 +16,7 @@ struct AudioState {
     float musicVolume = 1.0f;
     float effectsVolume = 1.0f;
     int nextId = 1;
+    std::set<std::string> missing;  // named once in the log, not at every play
 };
 
 AudioState& state() {
@@ -39,7 +42,7 @@ void record(const AudioCall& c) {
 std::string resolve(const std::string& file) {
     std::string full = Files::fullPath(file);
     if (full.empty()) {
-        logf("audio: file not found: %s", file.c_str());
+        if (state().missing.insert(file).second) logf("audio: file not found: %s", file.c_str());
         return file;
     }
     return full;
@@ -165,6 +168,7 @@ void Audio::resetState() {
     s.musicVolume = 1.0f;
     s.effectsVolume = 1.0f;
     s.nextId = 1;
+    s.missing.clear();
 }
 
 }  // namespace eng

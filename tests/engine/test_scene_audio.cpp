@@ -1,0 +1,67 @@
+// The sound front: every call is recorded as given, with the frame it was made in.
+#include <gtest/gtest.h>
+
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "engine/scene/audio.h"
+#include "scene_support.h"
+
+namespace {
+
+class AudioTest : public scenetest::EngineTest {
+protected:
+    void TearDown() override {
+        eng::Audio::setBackend(nullptr);
+        scenetest::EngineTest::TearDown();
+    }
+};
+
+// A backend that only counts what reaches it.
+struct CountingBackend : eng::AudioBackend {
+    int* plays;
+    explicit CountingBackend(int* p) : plays(p) {}
+    void playMusic(const std::string&, bool) override {}
+    void stopMusic() override {}
+    void pauseMusic() override {}
+    void resumeMusic() override {}
+    void setMusicVolume(float) override {}
+    void preloadEffect(const std::string&) override {}
+    int playEffect(const std::string&, bool, float, float, float) override { return ++*plays; }
+    void stopEffect(int) override {}
+    void stopAllEffects() override {}
+    void setEffectsVolume(float) override {}
+};
+
+TEST_F(AudioTest, CallsAreRecordedWithTheirFrameAndArguments) {
+    frames(3);
+    eng::Audio::playEffect("poka03.mp3", false, 1.0f, 0.0f, 0.5f);
+    eng::Audio::playMusic("bgm.mp3");
+    eng::Audio::setEffectsVolume(0.5f);
+    const auto& calls = eng::Audio::calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].op, "playEffect");
+    EXPECT_EQ(calls[0].file, "poka03.mp3");
+    EXPECT_FLOAT_EQ(calls[0].gain, 0.5f);
+    EXPECT_FALSE(calls[0].loop);
+    EXPECT_EQ(calls[0].frame, 3u);
+    EXPECT_EQ(calls[1].op, "playMusic");
+    EXPECT_TRUE(calls[1].loop);
+    EXPECT_EQ(calls[2].op, "effectsVolume");
+    EXPECT_FLOAT_EQ(eng::Audio::effectsVolume(), 0.5f);
+}
+
+TEST_F(AudioTest, AMissingSoundIsNamedInTheLogOnce) {
+    int plays = 0;
+    eng::Audio::setBackend(std::make_unique<CountingBackend>(&plays));
+    eng::Files::setResourceRoot("/nonexistent-osterlake-root");
+    eng::clearLog();
+    for (int i = 0; i < 3; ++i) eng::Audio::playEffect("missing-tone.mp3");
+    int lines = 0;
+    for (const eng::LogEntry& e : eng::logEntries())
+        if (e.message.find("missing-tone.mp3") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(eng::Audio::calls().size(), 3u);  // still recorded and handed on every time
+    EXPECT_EQ(plays, 3);
+}
+
+}  // namespace
