@@ -15,7 +15,6 @@
 #include "engine/core/random.h"
 #include "engine/core/store.h"
 #include "engine/media/canvas.h"
-#include "engine/media/capture.h"
 #include "engine/media/texture.h"
 #include "engine/platform/bridge.h"
 #include "engine/scene/audio.h"
@@ -362,9 +361,6 @@ private:
     void frames(long n) {
         for (long i = 0; i < n && !ended_; ++i) {
             Engine::get().stepFrame();
-            // Headless runs wait for this frame's PNG encodes, so a capture's call-back always
-            // arrives in the next frame, whatever the machine's speed.
-            finishCaptures();
             if (Engine::get().endRequested()) ended_ = true;
         }
     }

@@ -16,7 +16,11 @@ public:
     const Image& image() const { return image_; }  // row 0 = top of the screen
     void clear(Color4 c);
 
-    // Primitives the nodes use. Points are in design space (origin bottom-left).
+    // Primitives the nodes use. Points are in design space (origin bottom-left). A pixel is
+    // covered when its centre is. drawTexture: `source` in texture pixels (row 0 = top), the
+    // picture's own size when `rotated` (then stored turned a quarter clockwise, as sprite sheets
+    // do); it fills the quad (0, 0)-(quadSize) of quadToWorld's space, sampled with the texture's
+    // filter. drawCoverage: an 8-bit mask (row 0 = top) over `quad`, in `color`.
     void drawTexture(const Texture& tex, Rect source, bool rotated, const Affine& quadToWorld, Size quadSize,
                      float opacity, Color3 tint);
     void fillRect(const Affine& toWorld, Rect rect, Color4 color, float opacity);
@@ -25,9 +29,23 @@ public:
     void pushClip(Rect worldRect);
     void popClip();
 
+    // Design point shown at the canvas's bottom-left pixel corner: (0, 0) for the screen, the
+    // node's box origin when one subtree is rendered on its own.
+    void setOrigin(Vec2 worldOrigin);
+    Vec2 origin() const { return origin_; }
+    uint32_t pixel(int x, int y) const { return image_.pixels[(std::size_t)y * image_.width + x]; }  // y: row from the top
+
 private:
+    template <class Row>
+    void raster(const Affine& texelToWorld, Rect region, Row&& row);
+    void updateClip();
+    bool blitUnscaled(const Texture& tex, Rect source, const Affine& quadToWorld, Size quadSize, float opacity,
+                      Color3 tint);
+
     Image image_;
     std::vector<Rect> clips_;
+    Vec2 origin_;
+    int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;  // pixel rows and columns, end exclusive
 };
 
 // Draws the running scene, the transition colour and the movie overlay each frame.

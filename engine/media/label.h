@@ -35,6 +35,7 @@ public:
     void setTextColor(Color4 c);
     Color4 textColor() const { return textColor_; }
     void setAtlasFilter(Filter f);       // nearest or linear, shared per font and size
+    Filter atlasFilter() const;
     // Distance-field style: a halo of this colour around the glyphs.
     void enableGlow(Color4 glow);
     void disableGlow();
@@ -66,5 +67,9 @@ private:
     Color4 glowColor_{0, 0, 0, 255};
     Layout* layout_ = nullptr;
 };
+
+// Drops glyph atlases no label holds, and the font files they used.
+void purgeUnusedFontAtlases();
+std::size_t fontAtlasCount();
 
 } // namespace eng

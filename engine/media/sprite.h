@@ -97,4 +97,8 @@ private:
     std::string file_, frameName_;
 };
 
+// The purge of a floor change: frames, then textures, font atlases and file look-ups that
+// nothing but their caches holds.
+void purgeUnusedMedia();
+
 } // namespace eng

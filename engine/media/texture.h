@@ -16,6 +16,13 @@ struct Image {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;  // RGBA, premultiplied alpha, row 0 = top
 };
+// A pixel holds R in its lowest byte, then G, B and A (the byte order R, G, B, A in memory on
+// little-endian machines).
+constexpr uint32_t packRGBA(unsigned r, unsigned g, unsigned b, unsigned a) {
+    return (uint32_t)r | ((uint32_t)g << 8) | ((uint32_t)b << 16) | ((uint32_t)a << 24);
+}
+uint32_t premultiplied(Color4 c);
+Color4 unpremultiplied(uint32_t pixel);
 bool loadPng(const std::string& absolutePath, Image& out);
 bool savePng(const std::string& absolutePath, const Image& image);
 bool decodePng(const std::vector<unsigned char>& bytes, Image& out);
@@ -23,6 +30,8 @@ bool decodePng(const std::vector<unsigned char>& bytes, Image& out);
 class Texture : public RefCounted {
 public:
     static Texture* createFromImage(Image image, const std::string& key);
+    // Not autoreleased: the caller owns the one reference (caches).
+    static Texture* createOwned(Image image, const std::string& key);
     int width() const { return image_.width; }
     int height() const { return image_.height; }
     Size size() const { return Size((float)image_.width, (float)image_.height); }

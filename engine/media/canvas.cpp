@@ -1,0 +1,667 @@
+#include "engine/media/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "engine/media/capture_internal.h"
+#include "engine/ui/movie.h"
+
+namespace eng {
+
+namespace {
+
+// Premultiplied "source over destination", two channels per multiply.
+inline uint32_t blendOver(uint32_t s, uint32_t d) {
+    uint32_t a = s >> 24;
+    if (a == 255) return s;
+    if (a == 0) return d;
+    uint32_t ia = 255 - a;
+    uint32_t rb = (d & 0x00FF00FFu) * ia + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((d >> 8) & 0x00FF00FFu) * ia + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return s + rb + ag;
+}
+
+// All four channels times f / 256, f in 0..256.
+inline uint32_t scalePixel(uint32_t p, uint32_t f) {
+    uint32_t rb = (((p & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    uint32_t ag = (((p >> 8) & 0x00FF00FFu) * f) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+inline uint32_t factor(float v) {  // 0..1 -> 0..256
+    if (v <= 0) return 0;
+    if (v >= 1) return 256;
+    return (uint32_t)(v * 256.0f + 0.5f);
+}
+
+// Opacity and colour applied to a premultiplied texel.
+struct Modulate {
+    enum Kind { None, Uniform, Tint } kind = None;
+    uint32_t fa = 256, fr = 256, fg = 256, fb = 256;
+
+    Modulate(float opacity, Color3 tint) {
+        fa = factor(opacity);
+        if (tint.r == 255 && tint.g == 255 && tint.b == 255) {
+            kind = fa == 256 ? None : Uniform;
+        } else {
+            kind = Tint;
+            fr = factor(opacity * tint.r / 255.0f);
+            fg = factor(opacity * tint.g / 255.0f);
+            fb = factor(opacity * tint.b / 255.0f);
+        }
+    }
+    inline uint32_t operator()(uint32_t p) const {
+        switch (kind) {
+        case None: return p;
+        case Uniform: return scalePixel(p, fa);
+        case Tint:
+        default:
+            return ((p & 0xFF) * fr >> 8) | ((((p >> 8) & 0xFF) * fg >> 8) << 8) |
+                   ((((p >> 16) & 0xFF) * fb >> 8) << 16) | (((p >> 24) * fa >> 8) << 24);
+        }
+    }
+};
+
+// dst[i] = mod(src[i]) over dst[i]. Four pixels at a time with SSE2; the same rounding as the
+// scalar path, so results never depend on where a span starts.
+void blendSpan(uint32_t* dst, const uint32_t* src, int n, const Modulate& mod) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i opaque = _mm_set1_epi32((int)0xFF000000u);
+    const __m128i factors = _mm_setr_epi16((short)mod.fr, (short)mod.fg, (short)mod.fb, (short)mod.fa,
+                                           (short)mod.fr, (short)mod.fg, (short)mod.fb, (short)mod.fa);
+    const __m128i uniform = _mm_set1_epi16((short)mod.fa);
+    const bool modulate = mod.kind != Modulate::None;
+    const __m128i f = mod.kind == Modulate::Tint ? factors : uniform;
+    for (; i + 4 <= n; i += 4) {
+        __m128i sv = _mm_loadu_si128((const __m128i*)(src + i));
+        __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
+        if (modulate) {
+            slo = _mm_srli_epi16(_mm_mullo_epi16(slo, f), 8);
+            shi = _mm_srli_epi16(_mm_mullo_epi16(shi, f), 8);
+            sv = _mm_packus_epi16(slo, shi);
+        }
+        __m128i alpha = _mm_and_si128(sv, opaque);
+        int allOpaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, opaque));
+        if (allOpaque == 0xFFFF) {
+            _mm_storeu_si128((__m128i*)(dst + i), sv);
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
+        __m128i dv = _mm_loadu_si128((const __m128i*)(dst + i));
+        __m128i alo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF);
+        __m128i ahi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF);
+        __m128i tlo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), _mm_sub_epi16(ones, alo)), half);
+        __m128i thi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), _mm_sub_epi16(ones, ahi)), half);
+        tlo = _mm_srli_epi16(_mm_add_epi16(tlo, _mm_srli_epi16(tlo, 8)), 8);
+        thi = _mm_srli_epi16(_mm_add_epi16(thi, _mm_srli_epi16(thi, 8)), 8);
+        _mm_storeu_si128((__m128i*)(dst + i), _mm_adds_epu8(sv, _mm_packus_epi16(tlo, thi)));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = blendOver(mod(src[i]), dst[i]);
+}
+
+// Row spans longer than this are blended in pieces through a buffer on the stack.
+constexpr int kChunk = 128;
+
+// floor() without a library call on targets lacking a rounding instruction.
+inline int ifloor(float x) {
+    int i = (int)x;
+    return i - (x < (float)i);
+}
+
+inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// Bilinear tap with 8-bit weights, two channels per multiply; wx, wy in 0..256.
+inline uint32_t lerpPixel(uint32_t p, uint32_t q, uint32_t w) {
+    uint32_t iw = 256 - w;
+    uint32_t rb = (((p & 0x00FF00FFu) * iw + (q & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+    uint32_t ag = (((p >> 8) & 0x00FF00FFu) * iw + ((q >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+inline uint8_t lerpByte(uint32_t p, uint32_t q, uint32_t w) { return (uint8_t)((p * (256 - w) + q * w) >> 8); }
+
+// Float to int for pixel bounds: values far outside any canvas (and NaN) become a safe bound.
+inline int toInt(double v) {
+    if (!(v > -1e8)) return -100000000;
+    if (v > 1e8) return 100000000;
+    return (int)v;
+}
+
+struct IntRect {
+    int x0, y0, x1, y1;  // inclusive lower bound, exclusive upper bound
+};
+
+IntRect integerRegion(Rect r, int w, int h) {
+    IntRect ir;
+    ir.x0 = std::max(0, toInt(std::floor(r.minX() + 1e-4f)));
+    ir.y0 = std::max(0, toInt(std::floor(r.minY() + 1e-4f)));
+    ir.x1 = std::min(w, toInt(std::ceil(r.maxX() - 1e-4f)));
+    ir.y1 = std::min(h, toInt(std::ceil(r.maxY() - 1e-4f)));
+    return ir;
+}
+
+// Columns x in [lo, hi) of a row where lower <= f0 + k x < upper.
+inline void solveSpan(double f0, double k, double lower, double upper, int& lo, int& hi) {
+    if (k == 0) {
+        if (!(f0 >= lower && f0 < upper)) hi = lo;
+        return;
+    }
+    double a, b;
+    if (k > 0) {
+        a = std::ceil((lower - f0) / k);
+        b = std::ceil((upper - f0) / k);
+    } else {
+        a = std::floor((f0 - upper) / -k) + 1;
+        b = std::floor((f0 - lower) / -k) + 1;
+    }
+    if (a > lo) lo = a > hi ? hi : (int)a;
+    if (b < hi) hi = b < lo ? lo : (int)b;
+}
+
+}  // namespace
+
+Canvas::Canvas(int width, int height) {
+    image_.width = std::max(0, width);
+    image_.height = std::max(0, height);
+    image_.pixels.assign((std::size_t)image_.width * image_.height, 0);
+    updateClip();
+}
+
+void Canvas::clear(Color4 c) {
+    std::fill(image_.pixels.begin(), image_.pixels.end(), premultiplied(c));
+}
+
+void Canvas::setOrigin(Vec2 worldOrigin) {
+    origin_ = worldOrigin;
+    updateClip();
+}
+
+void Canvas::pushClip(Rect worldRect) {
+    clips_.push_back(worldRect);
+    updateClip();
+}
+
+void Canvas::popClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    updateClip();
+}
+
+// A pixel is inside a clip rectangle when its centre is.
+void Canvas::updateClip() {
+    clipX0_ = 0;
+    clipY0_ = 0;
+    clipX1_ = image_.width;
+    clipY1_ = image_.height;
+    const float h = (float)image_.height;
+    for (const Rect& r : clips_) {
+        int x0 = toInt(std::ceil(r.minX() - origin_.x - 0.5f));
+        int x1 = toInt(std::ceil(r.maxX() - origin_.x - 0.5f));
+        int y0 = toInt(std::ceil(h + origin_.y - r.maxY() - 0.5f));
+        int y1 = toInt(std::ceil(h + origin_.y - r.minY() - 0.5f));
+        clipX0_ = std::max(clipX0_, x0);
+        clipX1_ = std::min(clipX1_, x1);
+        clipY0_ = std::max(clipY0_, y0);
+        clipY1_ = std::min(clipY1_, y1);
+    }
+    if (clipX1_ < clipX0_) clipX1_ = clipX0_;
+    if (clipY1_ < clipY0_) clipY1_ = clipY0_;
+}
+
+// Walks the pixels whose centres map into `region` (texel space) and hands each row span to
+// row(dst, count, u, v, du, dv): (u, v) is the texel coordinate of the first pixel's centre.
+template <class Row>
+void Canvas::raster(const Affine& texelToWorld, Rect region, Row&& row) {
+    if (region.size.width <= 0 || region.size.height <= 0) return;
+    if (clipX0_ >= clipX1_ || clipY0_ >= clipY1_) return;
+    Affine toPixel;
+    toPixel.a = 1;
+    toPixel.d = -1;
+    toPixel.tx = -origin_.x;
+    toPixel.ty = (float)image_.height + origin_.y;
+    Affine g = toPixel * texelToWorld;
+    float det = g.a * g.d - g.b * g.c;
+    if (!(std::fabs(det) > 1e-12f)) return;
+    Rect box = g.applyRect(region);
+    int x0 = std::max(clipX0_, toInt(std::floor(box.minX())));
+    int x1 = std::min(clipX1_, toInt(std::ceil(box.maxX())));
+    int y0 = std::max(clipY0_, toInt(std::floor(box.minY())));
+    int y1 = std::min(clipY1_, toInt(std::ceil(box.maxY())));
+    if (x0 >= x1 || y0 >= y1) return;
+    // Pixel -> texel in double: long spans stay exact at the edges.
+    double id = 1.0 / ((double)g.a * g.d - (double)g.b * g.c);
+    double ia = g.d * id, ib = -g.b * id, ic = -g.c * id, idd = g.a * id;
+    double itx = -(ia * g.tx + ic * g.ty), ity = -(ib * g.tx + idd * g.ty);
+    const double ul = region.minX(), uh = region.maxX(), vl = region.minY(), vh = region.maxY();
+    uint32_t* pixels = image_.pixels.data();
+    const int stride = image_.width;
+    if (ic == 0 && ib == 0) {
+        // Axis-aligned: u depends on the column only and v on the row only, so one span serves
+        // every row.
+        int lo = x0, hi = x1;
+        double u0 = itx + ia * 0.5;
+        solveSpan(u0, ia, ul, uh, lo, hi);
+        int ylo = y0, yhi = y1;
+        double v0 = ity + idd * 0.5;
+        solveSpan(v0, idd, vl, vh, ylo, yhi);
+        if (lo >= hi || ylo >= yhi) return;
+        const float us = (float)(u0 + ia * lo);
+        for (int y = ylo; y < yhi; ++y)
+            row(pixels + (std::size_t)y * stride + lo, hi - lo, us, (float)(v0 + idd * y), (float)ia, 0.0f);
+        return;
+    }
+    for (int y = y0; y < y1; ++y) {
+        double pyc = y + 0.5;
+        double u0 = ic * pyc + itx + ia * 0.5;  // u at column 0's centre
+        double v0 = idd * pyc + ity + ib * 0.5;
+        int lo = x0, hi = x1;
+        solveSpan(u0, ia, ul, uh, lo, hi);
+        if (lo >= hi) continue;
+        solveSpan(v0, ib, vl, vh, lo, hi);
+        if (lo >= hi) continue;
+        row(pixels + (std::size_t)y * stride + lo, hi - lo, (float)(u0 + ia * lo), (float)(v0 + ib * lo), (float)ia,
+            (float)ib);
+    }
+}
+
+// Unscaled, unturned and on whole pixels (tiles, most sprites): a plain blit of texture rows,
+// the same pixels as the general path gives.
+bool Canvas::blitUnscaled(const Texture& tex, Rect source, const Affine& q, Size quadSize, float opacity,
+                          Color3 tint) {
+    if (q.a != 1 || q.b != 0 || q.c != 0 || q.d != 1) return false;
+    if (quadSize.width != source.size.width || quadSize.height != source.size.height) return false;
+    const Image& img = tex.image();
+    const float fx = q.tx - origin_.x, fy = (float)image_.height + origin_.y - q.ty - quadSize.height;
+    const int px = toInt(fx), py = toInt(fy), sx = toInt(source.origin.x), sy = toInt(source.origin.y);
+    const int w = toInt(source.size.width), h = toInt(source.size.height);
+    if ((float)px != fx || (float)py != fy || (float)sx != source.origin.x || (float)sy != source.origin.y ||
+        (float)w != source.size.width || (float)h != source.size.height)
+        return false;
+    if (sx < 0 || sy < 0 || sx + w > img.width || sy + h > img.height) return false;
+    const int x0 = std::max(clipX0_, px), x1 = std::min(clipX1_, px + w);
+    const int y0 = std::max(clipY0_, py), y1 = std::min(clipY1_, py + h);
+    if (x0 >= x1 || y0 >= y1) return true;
+    const Modulate mod(opacity, tint);
+    const uint32_t* texels = img.pixels.data();
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* src = texels + (std::size_t)(sy + y - py) * img.width + (sx + x0 - px);
+        blendSpan(image_.pixels.data() + (std::size_t)y * image_.width + x0, src, x1 - x0, mod);
+    }
+    return true;
+}
+
+void Canvas::drawTexture(const Texture& tex, Rect source, bool rotated, const Affine& quadToWorld, Size quadSize,
+                         float opacity, Color3 tint) {
+    const Image& img = tex.image();
+    if (img.width <= 0 || img.height <= 0 || opacity <= 0) return;
+    if (source.size.width <= 0 || source.size.height <= 0 || quadSize.width <= 0 || quadSize.height <= 0) return;
+    const float sx = source.origin.x, sy = source.origin.y, sw = source.size.width, sh = source.size.height;
+    if (!rotated && blitUnscaled(tex, source, quadToWorld, quadSize, opacity, tint)) return;
+    const float kx = quadSize.width / sw, ky = quadSize.height / sh;
+    Affine texelToQuad;
+    Rect region;
+    if (!rotated) {
+        texelToQuad.a = kx; texelToQuad.b = 0; texelToQuad.c = 0; texelToQuad.d = -ky;
+        texelToQuad.tx = -sx * kx;
+        texelToQuad.ty = quadSize.height + sy * ky;
+        region = source;
+    } else {
+        // Stored turned a quarter clockwise: the sprite's bottom-left corner is the region's top-left.
+        texelToQuad.a = 0; texelToQuad.c = kx; texelToQuad.b = ky; texelToQuad.d = 0;
+        texelToQuad.tx = -sy * kx;
+        texelToQuad.ty = quadSize.height - (sx + sh) * ky;
+        region = Rect(sx, sy, sh, sw);
+    }
+    IntRect ir = integerRegion(region, img.width, img.height);
+    if (ir.x0 >= ir.x1 || ir.y0 >= ir.y1) return;
+    region = Rect((float)ir.x0, (float)ir.y0, (float)(ir.x1 - ir.x0), (float)(ir.y1 - ir.y0));
+
+    const Modulate mod(opacity, tint);
+    const uint32_t* texels = img.pixels.data();
+    const int tw = img.width;
+    const int cx0 = ir.x0, cx1 = ir.x1 - 1, cy0 = ir.y0, cy1 = ir.y1 - 1;
+    bool linear = tex.filter() == Filter::Linear;
+    Affine m = quadToWorld * texelToQuad;
+
+    auto nearestRow = [&](uint32_t* dst, int n, float u, float v, float du, float dv) {
+        uint32_t tmp[kChunk];
+        if (dv == 0 && tw < 32768 && std::fabs(du) < 16384.0f) {
+            const uint32_t* src = texels + (std::size_t)clampi(ifloor(v), cy0, cy1) * tw;
+            int32_t uf = ifloor(u * 65536.0f);
+            int32_t duf = ifloor(du * 65536.0f + 0.5f);
+            int first = uf >> 16, last = (int32_t)(uf + (int64_t)duf * (n - 1)) >> 16;
+            if (first >= cx0 && first <= cx1 && last >= cx0 && last <= cx1) {
+                if (duf == 65536) {
+                    blendSpan(dst, src + first, n, mod);
+                    return;
+                }
+                for (int done = 0; done < n; done += kChunk) {
+                    int cnt = std::min(kChunk, n - done);
+                    for (int i = 0; i < cnt; ++i, uf += duf) tmp[i] = src[uf >> 16];
+                    blendSpan(dst + done, tmp, cnt, mod);
+                }
+                return;
+            }
+        }
+        for (int done = 0; done < n; done += kChunk) {
+            int cnt = std::min(kChunk, n - done);
+            for (int i = 0; i < cnt; ++i, u += du, v += dv) {
+                int ix = clampi(ifloor(u), cx0, cx1), iy = clampi(ifloor(v), cy0, cy1);
+                tmp[i] = texels[(std::size_t)iy * tw + ix];
+            }
+            blendSpan(dst + done, tmp, cnt, mod);
+        }
+    };
+
+    if (linear) {
+        // Unscaled and aligned on texel centres, linear sampling gives the texels themselves.
+        bool aligned = m.b == 0 && m.c == 0 && std::fabs(m.a - 1) < 1e-5f && std::fabs(m.d + 1) < 1e-5f;
+        if (aligned) {
+            float tx = m.tx - origin_.x, ty = m.ty - origin_.y;
+            aligned = std::fabs(tx - std::round(tx)) < 1e-3f && std::fabs(ty - std::round(ty)) < 1e-3f;
+        }
+        if (aligned) linear = false;
+    }
+    if (!linear) {
+        raster(m, region, nearestRow);
+        return;
+    }
+    raster(m, region, [&](uint32_t* dst, int n, float u, float v, float du, float dv) {
+        uint32_t tmp[kChunk];
+        u -= 0.5f;
+        v -= 0.5f;
+        for (int done = 0; done < n; done += kChunk) {
+            int cnt = std::min(kChunk, n - done);
+            for (int i = 0; i < cnt; ++i, u += du, v += dv) {
+                int xa = ifloor(u), ya = ifloor(v);
+                float fx = (float)xa, fy = (float)ya;
+                uint32_t wx = (uint32_t)((u - fx) * 256.0f), wy = (uint32_t)((v - fy) * 256.0f);
+                int xb = clampi(xa + 1, cx0, cx1), yb = clampi(ya + 1, cy0, cy1);
+                xa = clampi(xa, cx0, cx1);
+                ya = clampi(ya, cy0, cy1);
+                const uint32_t* ra = texels + (std::size_t)ya * tw;
+                const uint32_t* rb = texels + (std::size_t)yb * tw;
+                uint32_t top = lerpPixel(ra[xa], ra[xb], wx), bottom = lerpPixel(rb[xa], rb[xb], wx);
+                tmp[i] = lerpPixel(top, bottom, wy);
+            }
+            blendSpan(dst + done, tmp, cnt, mod);
+        }
+    });
+}
+
+void Canvas::fillRect(const Affine& toWorld, Rect rect, Color4 color, float opacity) {
+    if (opacity <= 0 || color.a == 0) return;
+    const uint32_t p = scalePixel(premultiplied(color), factor(opacity));
+    if ((p >> 24) == 0) return;
+    // Node space stands in for texel space: the fill rectangle is the region, flipped rows.
+    Affine flip;
+    flip.d = -1;
+    flip.ty = rect.minY() + rect.maxY();
+    raster(toWorld * flip, rect, [&](uint32_t* dst, int n, float, float, float, float) {
+        if ((p >> 24) == 255) {
+            std::fill(dst, dst + n, p);
+        } else {
+            for (int i = 0; i < n; ++i) dst[i] = blendOver(p, dst[i]);
+        }
+    });
+}
+
+void Canvas::drawCoverage(const uint8_t* alpha, int w, int h, int stride, const Affine& toWorld, Rect quad,
+                          Color4 color, float opacity, Filter filter) {
+    if (!alpha || w <= 0 || h <= 0 || opacity <= 0 || color.a == 0) return;
+    if (quad.size.width <= 0 || quad.size.height <= 0) return;
+    const uint32_t base = scalePixel(premultiplied(color), factor(opacity));
+    if ((base >> 24) == 0) return;
+    const float kx = quad.size.width / w, ky = quad.size.height / h;
+    Affine texelToQuad;
+    texelToQuad.a = kx;
+    texelToQuad.d = -ky;
+    texelToQuad.tx = quad.minX();
+    texelToQuad.ty = quad.maxY();
+    Affine m = toWorld * texelToQuad;
+    Rect region(0, 0, (float)w, (float)h);
+    const int cx1 = w - 1, cy1 = h - 1;
+    // Coverage 0..255 -> the colour scaled by it; the blend then goes through blendSpan.
+    // Glyphs of one label share their colour: the table is kept while the colour stays.
+    static uint32_t shades[256];
+    static uint32_t shadesOf = 0;
+    if (shadesOf != base || shades[255] != base) {
+        for (uint32_t k = 0; k < 256; ++k) shades[k] = k == 255 ? base : scalePixel(base, k + (k >> 7));
+        shadesOf = base;
+    }
+    const Modulate none(1.0f, Color3{255, 255, 255});
+    bool linear = filter == Filter::Linear;
+    if (linear && m.b == 0 && m.c == 0 && std::fabs(m.a - 1) < 1e-5f && std::fabs(m.d + 1) < 1e-5f) {
+        float tx = m.tx - origin_.x, ty = m.ty - origin_.y;
+        if (std::fabs(tx - std::round(tx)) < 1e-3f && std::fabs(ty - std::round(ty)) < 1e-3f) linear = false;
+    }
+    if (!linear) {
+        raster(m, region, [&](uint32_t* dst, int n, float u, float v, float du, float dv) {
+            uint32_t tmp[kChunk];
+            for (int done = 0; done < n; done += kChunk) {
+                int cnt = std::min(kChunk, n - done);
+                if (dv == 0) {
+                    const uint8_t* src = alpha + (std::size_t)clampi(ifloor(v), 0, cy1) * stride;
+                    for (int i = 0; i < cnt; ++i, u += du) tmp[i] = shades[src[clampi(ifloor(u), 0, cx1)]];
+                } else {
+                    for (int i = 0; i < cnt; ++i, u += du, v += dv) {
+                        int ix = clampi(ifloor(u), 0, cx1), iy = clampi(ifloor(v), 0, cy1);
+                        tmp[i] = shades[alpha[(std::size_t)iy * stride + ix]];
+                    }
+                }
+                blendSpan(dst + done, tmp, cnt, none);
+            }
+        });
+        return;
+    }
+    raster(m, region, [&](uint32_t* dst, int n, float u, float v, float du, float dv) {
+        uint32_t tmp[kChunk];
+        u -= 0.5f;
+        v -= 0.5f;
+        for (int done = 0; done < n; done += kChunk) {
+            int cnt = std::min(kChunk, n - done);
+            for (int i = 0; i < cnt; ++i, u += du, v += dv) {
+                int xa = ifloor(u), ya = ifloor(v);
+                float fx = (float)xa, fy = (float)ya;
+                uint32_t wx = (uint32_t)((u - fx) * 256.0f), wy = (uint32_t)((v - fy) * 256.0f);
+                int xb = clampi(xa + 1, 0, cx1), yb = clampi(ya + 1, 0, cy1);
+                xa = clampi(xa, 0, cx1);
+                ya = clampi(ya, 0, cy1);
+                const uint8_t* ra = alpha + (std::size_t)ya * stride;
+                const uint8_t* rb = alpha + (std::size_t)yb * stride;
+                uint32_t top = lerpByte(ra[xa], ra[xb], wx), bottom = lerpByte(rb[xa], rb[xb], wx);
+                tmp[i] = shades[lerpByte(top, bottom, wy)];
+            }
+            blendSpan(dst + done, tmp, cnt, none);
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The renderer
+
+namespace {
+
+struct NodeInfo {
+    Affine world;
+    float opacity = 1;
+    bool clipped = false;
+    Rect clip;
+};
+
+Rect intersect(Rect a, Rect b) {
+    float x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+    float x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+    return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+
+// Node -> info for one frame: open addressing, kept between frames so a frame allocates nothing.
+class InfoTable {
+public:
+    void clear() {
+        if (keys_.empty()) grow(1024);
+        std::fill(keys_.begin(), keys_.end(), nullptr);
+        count_ = 0;
+    }
+    NodeInfo& insert(const Node* key) {
+        if ((count_ + 1) * 2 > keys_.size()) grow(keys_.size() * 2);
+        std::size_t i = slot(key);
+        if (!keys_[i]) {
+            keys_[i] = key;
+            ++count_;
+        }
+        return values_[i];
+    }
+    const NodeInfo* find(const Node* key) const {
+        if (keys_.empty()) return nullptr;
+        std::size_t i = slot(key);
+        return keys_[i] ? &values_[i] : nullptr;
+    }
+
+private:
+    std::size_t slot(const Node* key) const {
+        std::size_t mask = keys_.size() - 1;
+        std::size_t i = (std::size_t)(((uintptr_t)key >> 4) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+        while (keys_[i] && keys_[i] != key) i = (i + 1) & mask;
+        return i;
+    }
+    void grow(std::size_t size) {
+        std::vector<const Node*> oldKeys;
+        std::vector<NodeInfo> oldValues;
+        oldKeys.swap(keys_);
+        oldValues.swap(values_);
+        keys_.assign(size, nullptr);
+        values_.resize(size);
+        count_ = 0;
+        for (std::size_t k = 0; k < oldKeys.size(); ++k)
+            if (oldKeys[k]) insert(oldKeys[k]) = oldValues[k];
+    }
+    std::vector<const Node*> keys_;
+    std::vector<NodeInfo> values_;
+    std::size_t count_ = 0;
+};
+
+struct FrameState {
+    Canvas screen{375, 667};
+    InfoTable info;
+    std::vector<Node*> order;
+};
+
+FrameState& frameState() {
+    static FrameState* s = new FrameState();  // outlives static destructors that may still draw
+    return *s;
+}
+
+// Transform, effective opacity and clip of every node of a visible subtree, top-down.
+void gather(Node* n, const NodeInfo& mine, InfoTable& out) {
+    out.insert(n) = mine;
+    NodeInfo child;
+    child.clipped = mine.clipped;
+    child.clip = mine.clip;
+    if (n->clipsChildren()) {
+        Size cs = n->contentSize();
+        Rect own = mine.world.applyRect(Rect(0, 0, cs.width, cs.height));
+        child.clip = mine.clipped ? intersect(mine.clip, own) : own;
+        child.clipped = true;
+    }
+    float inherited = n->cascadesOpacity() ? mine.opacity : 1.0f;
+    for (Node* c : n->children()) {
+        if (!c->isVisible()) continue;
+        child.world = mine.world * c->toParentTransform();
+        child.opacity = inherited * (c->opacity() / 255.0f);
+        gather(c, child, out);
+    }
+}
+
+// The subtree root's own state from its ancestors.
+NodeInfo rootInfo(Node* root) {
+    NodeInfo info;
+    info.world = root->toWorldTransform();
+    float op = root->opacity() / 255.0f;
+    bool cascading = true;
+    for (Node* p = root->parent(); p; p = p->parent()) {
+        cascading = cascading && p->cascadesOpacity();
+        if (cascading) op *= p->opacity() / 255.0f;
+        if (p->clipsChildren()) {
+            Size cs = p->contentSize();
+            Rect own = p->toWorldTransform().applyRect(Rect(0, 0, cs.width, cs.height));
+            info.clip = info.clipped ? intersect(info.clip, own) : own;
+            info.clipped = true;
+        }
+    }
+    info.opacity = op;
+    return info;
+}
+
+void drawList(Canvas& canvas, Node* root, Node* skip, InfoTable& info, std::vector<Node*>& order) {
+    info.clear();
+    order.clear();
+    if (!root || !root->isVisible()) return;
+    gather(root, rootInfo(root), info);
+    collectDrawOrder(root, order);
+    for (Node* n : order) {
+        if (n == skip) continue;
+        const NodeInfo* found = info.find(n);
+        if (!found) continue;
+        const NodeInfo& ni = *found;
+        DrawState st;
+        st.toWorld = ni.world;
+        st.opacity = ni.opacity;
+        st.color = n->color();
+        if (ni.clipped) canvas.pushClip(ni.clip);
+        n->draw(canvas, st);
+        if (ni.clipped) canvas.popClip();
+    }
+}
+
+}  // namespace
+
+SoftwareRenderer& SoftwareRenderer::shared() {
+    static SoftwareRenderer r;
+    return r;
+}
+
+void SoftwareRenderer::drawFrame(Scene* scene, const Transition* transition, float progress) {
+    FrameState& fs = frameState();
+    Canvas& canvas = fs.screen;
+    canvas.clear(Color4{0, 0, 0, 255});
+    MoviePlayer* movie = MoviePlayer::current();
+    if (movie && !movie->isPlaying()) movie = nullptr;
+    drawList(canvas, scene, movie, fs.info, fs.order);
+    if (transition && transition->seconds > 0) {
+        float p = std::clamp(progress, 0.0f, 1.0f);
+        float a = p < 0.5f ? p * 2 : (1 - p) * 2;
+        Color3 c = transition->color;
+        canvas.fillRect(Affine(), Rect(0, 0, (float)canvas.width(), (float)canvas.height()), Color4{c.r, c.g, c.b, 255},
+                        a);
+    }
+    if (movie) {
+        DrawState st;
+        st.toWorld = movie->toWorldTransform();
+        st.opacity = movie->opacity() / 255.0f;
+        st.color = movie->color();
+        movie->draw(canvas, st);
+    }
+    capture_detail::afterFrame(canvas.image());
+}
+
+const Canvas& SoftwareRenderer::canvas() const { return frameState().screen; }
+
+void SoftwareRenderer::renderNode(Node* node, Canvas& into) {
+    InfoTable info;
+    std::vector<Node*> order;
+    drawList(into, node, nullptr, info, order);
+}
+
+}  // namespace eng

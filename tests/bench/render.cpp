@@ -1,0 +1,181 @@
+// One field-sized frame of the software renderer: two 30 x 40 tile layers, 300 sprites and 400
+// glyphs at the design size 375 x 667, against a plain copy of the frame buffer (the memory
+// bandwidth floor). Run: bench_render --benchmark_repetitions=10 (the median is reported).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "engine/media/canvas.h"
+#include "engine/media/label.h"
+#include "engine/media/sprite.h"
+#include "engine/ui/tilemap.h"
+
+namespace {
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+Image pattern(int w, int h, bool holes) {
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.pixels.resize((std::size_t)w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned a = holes && ((x / 4 + y / 4) % 3 == 0) ? 0 : 255;
+            uint32_t c = packRGBA((x * 13) & 255, (y * 7) & 255, ((x + y) * 5) & 255, 255);
+            img.pixels[(std::size_t)y * w + x] = a ? c : 0;
+        }
+    return img;
+}
+
+std::string tmx() {
+    std::ostringstream out;
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<map version=\"1.0\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"30\" height=\"40\" "
+           "tilewidth=\"16\" tileheight=\"16\">\n"
+           " <tileset firstgid=\"1\" name=\"floor\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"64\" columns=\"8\">\n"
+           "  <image source=\"tiles.png\" width=\"128\" height=\"128\"/>\n"
+           " </tileset>\n";
+    for (int layer = 0; layer < 2; ++layer) {
+        out << " <layer name=\"L" << layer << "\" width=\"30\" height=\"40\">\n  <data encoding=\"csv\">\n";
+        for (int i = 0; i < 30 * 40; ++i) {
+            int gid = layer == 0 ? 1 + i % 32 : 33 + (i * 7) % 32;  // the second layer has holes
+            out << gid << (i + 1 < 30 * 40 ? "," : "");
+        }
+        out << "\n  </data>\n </layer>\n";
+    }
+    out << "</map>\n";
+    return out.str();
+}
+
+struct Field {
+    std::string dir;
+    Retained<Scene> scene;
+
+    Field() {
+        dir = (fs::temp_directory_path() / "osterlake-bench-render").string();
+        fs::create_directories(dir);
+        setLogToStderr(false);
+        Files::setResourceRoot(dir);
+        Image tiles = pattern(128, 128, false);
+        Image holes = pattern(128, 64, true);
+        std::copy(holes.pixels.begin(), holes.pixels.end(), tiles.pixels.begin() + 128 * 64);
+        savePng(dir + "/tiles.png", tiles);
+        savePng(dir + "/chars.png", pattern(32, 32, true));
+        std::ofstream(dir + "/floor.tmx") << tmx();
+        for (const char* f : {"/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf",
+                              "/usr/share/fonts/truetype/misaki/misaki_gothic.ttf"}) {
+            if (fs::exists(f)) {
+                fs::copy_file(f, dir + "/font.ttf", fs::copy_options::overwrite_existing);
+                break;
+            }
+        }
+
+        scene = Scene::create();
+        TileMap* map = TileMap::create("floor.tmx");
+        if (map) {
+            for (TileLayer* l : map->layers()) l->setFilter(Filter::Linear);
+            scene->addChild(map);
+        } else {
+            // Without a tile map, the same pixels as 2 x 1200 small sprites.
+            Texture* t = TextureCache::shared().load("tiles.png");
+            for (int layer = 0; layer < 2; ++layer)
+                for (int i = 0; i < 1200; ++i) {
+                    Sprite* s = Sprite::createWithTexture(t);
+                    int g = layer == 0 ? i % 32 : 32 + (i * 7) % 32;
+                    s->setTextureRect(Rect((g % 8) * 16.0f, (g / 8) * 16.0f, 16, 16));
+                    s->setAnchor(Vec2(0, 0));
+                    s->setPosition(Vec2((i % 30) * 16.0f, (39 - i / 30) * 16.0f));
+                    scene->addChild(s);
+                }
+        }
+        Texture* chars = TextureCache::shared().load("chars.png");
+        chars->setNearest();
+        for (int i = 0; i < 300; ++i) {
+            Sprite* s = Sprite::createWithTexture(chars);
+            s->setPosition(Vec2((float)((i * 37) % 375), (float)((i * 53) % 667)));
+            if (i % 5 == 0) s->setScale(2);
+            if (i % 7 == 0) s->setFlippedX(true);
+            s->setGlobalZ((float)(13 + i % 4));
+            scene->addChild(s);
+        }
+        for (int i = 0; i < 20; ++i) {
+            Label* l = Label::create("ここは監獄の中の食堂です。何か用かい？", "font.ttf", 30);
+            if (!l) break;
+            l->setAtlasFilter(Filter::Nearest);
+            l->setScale(0.5f);
+            l->setAnchor(Vec2(0, 1));
+            l->setPosition(Vec2(10, 660.0f - i * 30));
+            l->setGlobalZ(25);
+            scene->addChild(l);
+        }
+        drainAutoreleasePool();
+    }
+    ~Field() {
+        scene.reset();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+Field& field() {
+    static Field f;
+    return f;
+}
+
+double memcpyMicros() {
+    const Image& img = SoftwareRenderer::shared().canvas().image();
+    std::vector<uint32_t> dst(img.pixels.size());
+    std::vector<double> runs;
+    for (int i = 0; i < 200; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        std::memcpy(dst.data(), img.pixels.data(), img.pixels.size() * 4);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+        runs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+void BM_FieldFrame(benchmark::State& state) {
+    Field& f = field();
+    SoftwareRenderer& r = SoftwareRenderer::shared();
+    const double copy = memcpyMicros();
+    auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        r.drawFrame(f.scene.get(), nullptr, 0);
+        benchmark::DoNotOptimize(r.canvas().image().pixels.data());
+    }
+    double per = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() /
+                 (double)state.iterations();
+    state.counters["memcpy_us"] = copy;
+    state.counters["x_memcpy"] = per / copy;
+}
+double smallest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+// Other processes on the machine add noise: the minimum of the repetitions is the steadiest figure.
+BENCHMARK(BM_FieldFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", smallest);
+
+void BM_FrameBufferCopy(benchmark::State& state) {
+    const Image& img = SoftwareRenderer::shared().canvas().image();
+    std::vector<uint32_t> dst(img.pixels.size());
+    for (auto _ : state) {
+        std::memcpy(dst.data(), img.pixels.data(), img.pixels.size() * 4);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FrameBufferCopy)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
