@@ -178,7 +178,7 @@ void TileLayer::draw(Canvas& canvas, const DrawState& state) {
     Size cell = map_->tileSize();
     if (cell.width <= 0 || cell.height <= 0) return;
     // Only the cells that can reach the canvas: the canvas rectangle in layer space.
-    Rect view = state.toWorld.inverse().applyRect(Rect(0, 0, (float)canvas.width(), (float)canvas.height()));
+    Rect view = state.toWorld.inverse().applyRect(Rect(canvas.origin(), Size((float)canvas.width(), (float)canvas.height())));
     // Tiles taller or wider than a cell reach into the neighbouring cells above and to the right.
     float maxW = cell.width, maxH = cell.height;
     for (const auto& ts : map_->tilesets()) {

@@ -275,3 +275,22 @@ TEST_F(TileMapTest, BadFilesGiveNullWithALogLine) {
 }
 
 } // namespace
+
+TEST_F(TileMapTest, LayerDrawnIntoAnOffsetCanvasKeepsEveryTile) {
+    // A map saved on its own is drawn into a canvas whose origin is the map's place on screen.
+    TileMap* map = TileMap::create("maps/α.tmx");
+    ASSERT_NE(map, nullptr);
+    TileLayer* l = map->layer("CsvLayer");
+    l->setFilter(Filter::Nearest);
+    Canvas canvas(32, 24);
+    canvas.setOrigin(Vec2(100, 200));
+    canvas.clear(Color4{0, 0, 0, 255});
+    DrawState state;
+    state.toWorld = Affine::translation(100, 200);
+    l->draw(canvas, state);
+    auto at = [&](int col, int row) { return canvas.image().pixels[(std::size_t)(row * 8 + 4) * 32 + (col * 8 + 4)]; };
+    EXPECT_EQ(at(0, 0), 0xff0000ffu);
+    EXPECT_EQ(at(3, 0), 0xffffffffu);
+    EXPECT_EQ(at(0, 2), 0xffffffffu);
+    EXPECT_EQ(at(2, 2), 0xff00ffffu);
+}
