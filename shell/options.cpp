@@ -16,13 +16,24 @@ namespace {
 constexpr const char* kIconTable = "Icon_Random.plist";
 constexpr int kGridSide = 3;
 
-eng::OneTouchListener* claimingListener(std::function<bool(eng::Touch*)> began,
-                                        std::function<void(eng::Touch*)> ended) {
+// A swallowing listener that hands every touch to the screen's onTouchBegan / onTouchEnded,
+// registered with the screen as its node.
+template <class Screen>
+eng::OneTouchListener* listenForTouches(Screen* screen) {
     eng::OneTouchListener* listener = eng::OneTouchListener::create();
     listener->setSwallowTouches(true);
-    listener->onBegan = std::move(began);
-    listener->onEnded = std::move(ended);
+    listener->onBegan = [screen](eng::Touch* t) { return screen->onTouchBegan(t); };
+    listener->onEnded = [screen](eng::Touch* t) { screen->onTouchEnded(t); };
+    eng::Engine::get().touches().addWithNode(listener, screen);
     return listener;
+}
+
+// Everything a screen shows goes on one inner layer under `tag`.
+eng::Layer* addInnerLayer(eng::Layer* screen, int tag) {
+    eng::Layer* inner = eng::Layer::create();
+    screen->addChild(inner);
+    inner->setTag(tag);
+    return inner;
 }
 
 } // namespace
@@ -37,9 +48,7 @@ bool OptionManager::init() {
     const float w = size.width, h = size.height;
     const eng::Vec2 m(w / 2, h / 2);
 
-    eng::Layer* inner = eng::Layer::create();
-    addChild(inner);
-    inner->setTag(kInner);
+    eng::Layer* inner = addInnerLayer(this, kInner);
 
     inner->addChild(shell::label("OPTION", 60, eng::Vec2(w / 2, h - 50), true), 2, kHeading);
 
@@ -70,9 +79,7 @@ bool OptionManager::init() {
     inner->addChild(shell::creditAnimation(m + eng::Vec2(0, -50)), 0);
     inner->addChild(shell::picture("back_icon.png", m + eng::Vec2(150, 300)), 0, kBack);
 
-    listener_ = claimingListener([this](eng::Touch* t) { return onTouchBegan(t); },
-                                 [this](eng::Touch* t) { onTouchEnded(t); });
-    eng::Engine::get().touches().addWithNode(listener_.get(), this);
+    listener_ = listenForTouches(this);
     return true;
 }
 
@@ -132,15 +139,11 @@ bool RecomApp::init() {
     const float w = size.width, h = size.height;
     const eng::Vec2 m(w / 2, h / 2);
 
-    eng::Layer* inner = eng::Layer::create();
-    addChild(inner);
-    inner->setTag(kInner);
+    eng::Layer* inner = addInnerLayer(this, kInner);
 
     inner->addChild(shell::creditAnimation(m + eng::Vec2(0, -50)), 2);
 
-    listener_ = claimingListener([this](eng::Touch* t) { return onTouchBegan(t); },
-                                 [this](eng::Touch* t) { onTouchEnded(t); });
-    eng::Engine::get().touches().addWithNode(listener_.get(), this);
+    listener_ = listenForTouches(this);
 
     inner->addChild(shell::picture("Blind.png", m, false), 0);
     inner->addChild(shell::picture("back_icon.png", m + eng::Vec2(150, 300)), 3, kBack);

@@ -68,6 +68,23 @@ void assignRetained(T*& slot, T* value) {
     slot = value;
 }
 
+// Cache purge: releases and drops every entry of a name -> object map that only the cache still
+// holds (reference count 1). True when any went.
+template <class Map>
+bool releaseUnshared(Map& cache) {
+    bool dropped = false;
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (it->second->referenceCount() == 1) {
+            it->second->release();
+            it = cache.erase(it);
+            dropped = true;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
+}
+
 // Two-phase creation: allocate, init(args...), autorelease; null when allocation or init fails.
 template <class T, class... Args>
 T* createObject(Args&&... args) {

@@ -132,6 +132,43 @@ inline uint32_t lerpPixel(uint32_t p, uint32_t q, uint32_t w) {
 
 inline uint8_t lerpByte(uint32_t p, uint32_t q, uint32_t w) { return (uint8_t)((p * (256 - w) + q * w) >> 8); }
 
+// The four texels a linear sample at (u, v) blends (texel space, already shifted half a texel):
+// columns xa, xb and rows ya, yb clamped to [x0, x1] x [y0, y1]; wx, wy weigh the second (0..255).
+struct BilinearTap {
+    int xa, xb, ya, yb;
+    uint32_t wx, wy;
+};
+
+inline BilinearTap bilinearTap(float u, float v, int x0, int x1, int y0, int y1) {
+    int xa = ifloor(u), ya = ifloor(v);
+    float fx = (float)xa, fy = (float)ya;
+    return {clampi(xa, x0, x1), clampi(xa + 1, x0, x1), clampi(ya, y0, y1), clampi(ya + 1, y0, y1),
+            (uint32_t)((u - fx) * 256.0f), (uint32_t)((v - fy) * 256.0f)};
+}
+
+// A row of linearly filtered samples, blended a chunk at a time. sample(u, v) filters one at
+// texel-space (u, v), already shifted half a texel so texel centres fall on whole numbers.
+template <class Sample>
+inline void linearRow(uint32_t* dst, int n, float u, float v, float du, float dv, const Modulate& mod,
+                      Sample&& sample) {
+    uint32_t tmp[kChunk];
+    u -= 0.5f;
+    v -= 0.5f;
+    for (int done = 0; done < n; done += kChunk) {
+        int cnt = std::min(kChunk, n - done);
+        for (int i = 0; i < cnt; ++i, u += du, v += dv) tmp[i] = sample(u, v);
+        blendSpan(dst + done, tmp, cnt, mod);
+    }
+}
+
+// Unscaled, unturned and aligned on texel centres: linear sampling gives the texels themselves.
+inline bool texelsOnPixels(const Affine& m, Vec2 origin) {
+    bool unscaled = m.b == 0 && m.c == 0 && std::fabs(m.a - 1) < 1e-5f && std::fabs(m.d + 1) < 1e-5f;
+    if (!unscaled) return false;
+    float tx = m.tx - origin.x, ty = m.ty - origin.y;
+    return std::fabs(tx - std::round(tx)) < 1e-3f && std::fabs(ty - std::round(ty)) < 1e-3f;
+}
+
 // Float to int for pixel bounds: values far outside any canvas (and NaN) become a safe bound.
 inline int toInt(double v) {
     if (!(v > -1e8)) return -100000000;
@@ -364,39 +401,19 @@ void Canvas::drawTexture(const Texture& tex, Rect source, bool rotated, const Af
         }
     };
 
-    if (linear) {
-        // Unscaled and aligned on texel centres, linear sampling gives the texels themselves.
-        bool aligned = m.b == 0 && m.c == 0 && std::fabs(m.a - 1) < 1e-5f && std::fabs(m.d + 1) < 1e-5f;
-        if (aligned) {
-            float tx = m.tx - origin_.x, ty = m.ty - origin_.y;
-            aligned = std::fabs(tx - std::round(tx)) < 1e-3f && std::fabs(ty - std::round(ty)) < 1e-3f;
-        }
-        if (aligned) linear = false;
-    }
+    if (linear && texelsOnPixels(m, origin_)) linear = false;
     if (!linear) {
         raster(m, region, nearestRow);
         return;
     }
     raster(m, region, [&](uint32_t* dst, int n, float u, float v, float du, float dv) {
-        uint32_t tmp[kChunk];
-        u -= 0.5f;
-        v -= 0.5f;
-        for (int done = 0; done < n; done += kChunk) {
-            int cnt = std::min(kChunk, n - done);
-            for (int i = 0; i < cnt; ++i, u += du, v += dv) {
-                int xa = ifloor(u), ya = ifloor(v);
-                float fx = (float)xa, fy = (float)ya;
-                uint32_t wx = (uint32_t)((u - fx) * 256.0f), wy = (uint32_t)((v - fy) * 256.0f);
-                int xb = clampi(xa + 1, cx0, cx1), yb = clampi(ya + 1, cy0, cy1);
-                xa = clampi(xa, cx0, cx1);
-                ya = clampi(ya, cy0, cy1);
-                const uint32_t* ra = texels + (std::size_t)ya * tw;
-                const uint32_t* rb = texels + (std::size_t)yb * tw;
-                uint32_t top = lerpPixel(ra[xa], ra[xb], wx), bottom = lerpPixel(rb[xa], rb[xb], wx);
-                tmp[i] = lerpPixel(top, bottom, wy);
-            }
-            blendSpan(dst + done, tmp, cnt, mod);
-        }
+        linearRow(dst, n, u, v, du, dv, mod, [&](float su, float sv) {
+            const BilinearTap s = bilinearTap(su, sv, cx0, cx1, cy0, cy1);
+            const uint32_t* ra = texels + (std::size_t)s.ya * tw;
+            const uint32_t* rb = texels + (std::size_t)s.yb * tw;
+            uint32_t top = lerpPixel(ra[s.xa], ra[s.xb], s.wx), bottom = lerpPixel(rb[s.xa], rb[s.xb], s.wx);
+            return lerpPixel(top, bottom, s.wy);
+        });
     });
 }
 
@@ -441,11 +458,7 @@ void Canvas::drawCoverage(const uint8_t* alpha, int w, int h, int stride, const 
         shadesOf = base;
     }
     const Modulate none(1.0f, Color3{255, 255, 255});
-    bool linear = filter == Filter::Linear;
-    if (linear && m.b == 0 && m.c == 0 && std::fabs(m.a - 1) < 1e-5f && std::fabs(m.d + 1) < 1e-5f) {
-        float tx = m.tx - origin_.x, ty = m.ty - origin_.y;
-        if (std::fabs(tx - std::round(tx)) < 1e-3f && std::fabs(ty - std::round(ty)) < 1e-3f) linear = false;
-    }
+    bool linear = filter == Filter::Linear && !texelsOnPixels(m, origin_);
     if (!linear) {
         raster(m, region, [&](uint32_t* dst, int n, float u, float v, float du, float dv) {
             uint32_t tmp[kChunk];
@@ -466,25 +479,13 @@ void Canvas::drawCoverage(const uint8_t* alpha, int w, int h, int stride, const 
         return;
     }
     raster(m, region, [&](uint32_t* dst, int n, float u, float v, float du, float dv) {
-        uint32_t tmp[kChunk];
-        u -= 0.5f;
-        v -= 0.5f;
-        for (int done = 0; done < n; done += kChunk) {
-            int cnt = std::min(kChunk, n - done);
-            for (int i = 0; i < cnt; ++i, u += du, v += dv) {
-                int xa = ifloor(u), ya = ifloor(v);
-                float fx = (float)xa, fy = (float)ya;
-                uint32_t wx = (uint32_t)((u - fx) * 256.0f), wy = (uint32_t)((v - fy) * 256.0f);
-                int xb = clampi(xa + 1, 0, cx1), yb = clampi(ya + 1, 0, cy1);
-                xa = clampi(xa, 0, cx1);
-                ya = clampi(ya, 0, cy1);
-                const uint8_t* ra = alpha + (std::size_t)ya * stride;
-                const uint8_t* rb = alpha + (std::size_t)yb * stride;
-                uint32_t top = lerpByte(ra[xa], ra[xb], wx), bottom = lerpByte(rb[xa], rb[xb], wx);
-                tmp[i] = shades[lerpByte(top, bottom, wy)];
-            }
-            blendSpan(dst + done, tmp, cnt, none);
-        }
+        linearRow(dst, n, u, v, du, dv, none, [&](float su, float sv) {
+            const BilinearTap s = bilinearTap(su, sv, 0, cx1, 0, cy1);
+            const uint8_t* ra = alpha + (std::size_t)s.ya * stride;
+            const uint8_t* rb = alpha + (std::size_t)s.yb * stride;
+            uint32_t top = lerpByte(ra[s.xa], ra[s.xb], s.wx), bottom = lerpByte(rb[s.xa], rb[s.xb], s.wx);
+            return shades[lerpByte(top, bottom, s.wy)];
+        });
     });
 }
 

@@ -235,15 +235,7 @@ GlyphAtlas* atlasFor(const std::string& fontFile, float size) {
 }  // namespace
 
 void purgeUnusedFontAtlases() {
-    auto& m = atlases();
-    for (auto it = m.begin(); it != m.end();) {
-        if (it->second->referenceCount() == 1) {
-            it->second->release();
-            it = m.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    releaseUnshared(atlases());
     auto& f = faces();
     for (auto it = f.begin(); it != f.end();) {
         if (it->second.users <= 0) {

@@ -203,17 +203,7 @@ void FrameCache::add(SpriteFrame* frame, const std::string& name) {
 
 void FrameCache::purgeUnused() {
     FrameStore& st = store();
-    bool dropped = false;
-    for (auto it = st.frames.begin(); it != st.frames.end();) {
-        if (it->second->referenceCount() == 1) {
-            it->second->release();
-            it = st.frames.erase(it);
-            dropped = true;
-        } else {
-            ++it;
-        }
-    }
-    if (!dropped) return;
+    if (!releaseUnshared(st.frames)) return;
     // A sheet that lost a frame counts as not added, so adding it again restores the frame.
     for (auto it = st.sheets.begin(); it != st.sheets.end();) {
         bool complete = true;

@@ -171,17 +171,7 @@ Texture* TextureCache::find(const std::string& file) const {
     return it == m.end() ? nullptr : it->second;
 }
 
-void TextureCache::purgeUnused() {
-    auto& m = textures();
-    for (auto it = m.begin(); it != m.end();) {
-        if (it->second->referenceCount() == 1) {
-            it->second->release();
-            it = m.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
+void TextureCache::purgeUnused() { releaseUnshared(textures()); }
 
 void TextureCache::clear() {
     auto& m = textures();

@@ -306,26 +306,35 @@ void Repeat::startWithTarget(Node* target) {
     if (times_ > 0) inner_->startWithTarget(target);
 }
 
-// When the inner action ends it restarts at once and gets its elapsed-0 step in the same frame,
-// so a loop of a 30-frame animation lasts 30 frames. An inner action that ends in its first
-// step (instant) restarts only on the next frame, so a loop never spins within one frame.
+namespace {
+// One frame of a loop over `inner`. When the inner action ends it restarts at once (if
+// `again()` says another round follows) and gets its elapsed-0 step in the same frame, so a
+// loop of a 30-frame animation lasts 30 frames. An inner action that ends in its first step
+// (instant) restarts only on the next frame, so a loop never spins within one frame.
+// `run` is the loop's counter bumped by start and stop: a change means it was stopped or
+// restarted from inside a step, and nothing more is done.
+template <class Again>
+void stepLoop(Action* inner, Node* target, float dt, const unsigned& run, unsigned& innerSteps, Again again) {
+    unsigned started = run;
+    inner->step(dt);
+    if (started != run) return;
+    ++innerSteps;
+    if (!inner->isDone()) return;
+    inner->stop();
+    if (!again()) return;
+    bool instant = innerSteps == 1;
+    innerSteps = 0;
+    inner->startWithTarget(target);
+    if (instant || started != run) return;
+    inner->step(0);
+    if (started != run) return;
+    ++innerSteps;
+}
+}  // namespace
+
 void Repeat::step(float dt) {
     if (done_ >= times_) return;
-    unsigned run = run_;
-    Node* target = target_;
-    inner_->step(dt);
-    if (run != run_) return;
-    ++innerSteps_;
-    if (!inner_->isDone()) return;
-    inner_->stop();
-    if (++done_ >= times_) return;
-    bool instant = innerSteps_ == 1;
-    innerSteps_ = 0;
-    inner_->startWithTarget(target);
-    if (instant || run != run_) return;
-    inner_->step(0);
-    if (run != run_) return;
-    ++innerSteps_;
+    stepLoop(inner_, target_, dt, run_, innerSteps_, [this] { return ++done_ < times_; });
 }
 
 void Repeat::stop() {
@@ -357,20 +366,7 @@ void RepeatForever::startWithTarget(Node* target) {
 }
 
 void RepeatForever::step(float dt) {
-    unsigned run = run_;
-    Node* target = target_;
-    inner_->step(dt);
-    if (run != run_) return;
-    ++innerSteps_;
-    if (!inner_->isDone()) return;
-    inner_->stop();
-    bool instant = innerSteps_ == 1;
-    innerSteps_ = 0;
-    inner_->startWithTarget(target);
-    if (instant || run != run_) return;
-    inner_->step(0);
-    if (run != run_) return;
-    ++innerSteps_;
+    stepLoop(inner_, target_, dt, run_, innerSteps_, [] { return true; });
 }
 
 void RepeatForever::stop() {

@@ -117,24 +117,16 @@ struct Engine::Impl {
         if (from) from->release();
     }
 
-    void compactActions() {
-        if (!deadActions) return;
-        actions.erase(std::remove_if(actions.begin(), actions.end(), [](const ActionEntry& e) { return !e.alive; }),
-                      actions.end());
-        deadActions = 0;
+    // Drops the entries marked dead from one of the lists above.
+    template <class Entry>
+    static void compact(std::vector<Entry>& list, std::size_t& dead) {
+        if (!dead) return;
+        list.erase(std::remove_if(list.begin(), list.end(), [](const Entry& e) { return !e.alive; }), list.end());
+        dead = 0;
     }
-    void compactUpdates() {
-        if (!deadUpdates) return;
-        updates.erase(std::remove_if(updates.begin(), updates.end(), [](const UpdateEntry& e) { return !e.alive; }),
-                      updates.end());
-        deadUpdates = 0;
-    }
-    void compactCustoms() {
-        if (!deadCustoms) return;
-        customs.erase(std::remove_if(customs.begin(), customs.end(), [](const CustomEntry& e) { return !e.alive; }),
-                      customs.end());
-        deadCustoms = 0;
-    }
+    void compactActions() { compact(actions, deadActions); }
+    void compactUpdates() { compact(updates, deadUpdates); }
+    void compactCustoms() { compact(customs, deadCustoms); }
 };
 
 Engine::Engine() : impl_(std::make_unique<Impl>()) {}

@@ -400,6 +400,80 @@ void LayoutWidget::draw(Canvas& canvas, const DrawState& state) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// DragView
+
+void DragView::onEnter() {
+    LayoutWidget::onEnter();
+    dragging_ = false;
+    scheduleUpdate();
+}
+
+bool DragView::touchBegan(Touch* t) {
+    if (trackingLive() || !canClaim(t)) return false;
+    trackSource_ = nullptr;
+    track(TouchEventKind::Began, t);
+    return true;
+}
+
+void DragView::touchMoved(Touch* t) {
+    if (t->id == trackId_ && !trackSource_) track(TouchEventKind::Moved, t);
+}
+
+void DragView::touchEnded(Touch* t) {
+    if (t->id == trackId_ && !trackSource_) track(TouchEventKind::Ended, t);
+}
+
+void DragView::touchCancelled(Touch* t) {
+    if (t->id == trackId_ && !trackSource_) track(TouchEventKind::Cancelled, t);
+}
+
+void DragView::childTouch(TouchEventKind kind, Widget* child, Touch* t) {
+    if (!touchEnabled_) return;  // the child stays touchable; the view just does not scroll
+    if (kind == TouchEventKind::Began) {
+        if (trackingLive()) return;
+        trackSource_ = child;
+        track(kind, t);
+        return;
+    }
+    if (t->id != trackId_ || trackSource_ != child) return;
+    track(kind, t);
+}
+
+void DragView::pressTaken() {
+    trackTaken_ = true;
+    dragging_ = false;
+    if (trackSource_) trackSource_->cancelPress();
+}
+
+void DragView::beginTrack(Touch* t, Vec2 cur) {
+    trackId_ = t->id;
+    trackTaken_ = false;
+    dragging_ = false;
+    trackStart_ = cur;
+    forwardToContainer(TouchEventKind::Began, t);
+}
+
+bool DragView::dragStarts(Touch* t, Vec2 cur, bool vertical) {
+    if (dragging_) return true;
+    // An outer view may take a cross-axis drag first; once taken, it keeps getting the touch.
+    forwardToContainer(TouchEventKind::Moved, t);
+    if (trackTaken_ || trackId_ != t->id) return false;
+    Vec2 d = cur - trackStart_;
+    float along = vertical ? d.y : d.x, across = vertical ? d.x : d.y;
+    if (std::fabs(along) <= kDragThreshold || std::fabs(along) < std::fabs(across)) return false;
+    dragging_ = true;
+    if (trackSource_) trackSource_->cancelPress();
+    return true;
+}
+
+void DragView::endTrack() {
+    trackId_ = -1;
+    trackSource_ = nullptr;
+    dragging_ = false;
+    trackTaken_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
 // ScrollView
 
 namespace {
@@ -453,12 +527,6 @@ ScrollView::~ScrollView() {
 float ScrollView::scrollBarOpacity() const {
     if (!scrollBar_ || barFrames_ <= 0) return 0;
     return std::min(1.0f, (float)barFrames_ / (kBarFrames / 2));
-}
-
-void ScrollView::onEnter() {
-    LayoutWidget::onEnter();
-    dragging_ = false;
-    scheduleUpdate();
 }
 
 void ScrollView::setViewSize(Size s) {
@@ -521,23 +589,11 @@ void ScrollView::track(TouchEventKind kind, Touch* t) {
     Vec2 cur = toNodeSpace(t->location);
     switch (kind) {
     case TouchEventKind::Began:
-        trackId_ = t->id;
-        trackTaken_ = false;
-        dragging_ = false;
         velocity_ = 0;
-        trackStart_ = cur;
-        forwardToContainer(kind, t);
+        beginTrack(t, cur);
         break;
     case TouchEventKind::Moved: {
-        if (!dragging_) {
-            // An outer view may take a sideways drag first; once taken, it keeps getting the touch.
-            forwardToContainer(kind, t);
-            if (trackTaken_ || trackId_ != t->id) return;
-            Vec2 d = cur - trackStart_;
-            if (std::fabs(d.y) <= kDragThreshold || std::fabs(d.y) < std::fabs(d.x)) return;
-            dragging_ = true;
-            if (trackSource_) trackSource_->cancelPress();
-        }
+        if (!dragStarts(t, cur, true)) return;
         float dy = cur.y - toNodeSpace(t->previousLocation).y;
         float y = offsetY();
         if (bounce_ && (y < minOffsetY() || y > maxOffsetY())) dy *= 0.5f;  // resistance when over
@@ -557,50 +613,14 @@ void ScrollView::track(TouchEventKind kind, Touch* t) {
         forwardToContainer(kind, t);  // an outer view that saw the start lets go too
         // A finger held still before release throws nothing.
         if (!inertia_ || !dragging_ || Engine::get().frameCount() - lastMoveFrame_ > 2) velocity_ = 0;
-        trackId_ = -1;
-        trackSource_ = nullptr;
-        dragging_ = false;
-        trackTaken_ = false;
+        endTrack();
         break;
     }
 }
 
-bool ScrollView::touchBegan(Touch* t) {
-    if (trackingLive() || !canClaim(t)) return false;
-    trackSource_ = nullptr;
-    track(TouchEventKind::Began, t);
-    return true;
-}
-
-void ScrollView::touchMoved(Touch* t) {
-    if (t->id == trackId_ && !trackSource_) track(TouchEventKind::Moved, t);
-}
-
-void ScrollView::touchEnded(Touch* t) {
-    if (t->id == trackId_ && !trackSource_) track(TouchEventKind::Ended, t);
-}
-
-void ScrollView::touchCancelled(Touch* t) {
-    if (t->id == trackId_ && !trackSource_) track(TouchEventKind::Cancelled, t);
-}
-
-void ScrollView::childTouch(TouchEventKind kind, Widget* child, Touch* t) {
-    if (!touchEnabled_) return;  // the child stays touchable; the view just does not scroll
-    if (kind == TouchEventKind::Began) {
-        if (trackingLive()) return;
-        trackSource_ = child;
-        track(kind, t);
-        return;
-    }
-    if (t->id != trackId_ || trackSource_ != child) return;
-    track(kind, t);
-}
-
 void ScrollView::pressTaken() {
-    trackTaken_ = true;
-    dragging_ = false;
     velocity_ = 0;
-    if (trackSource_) trackSource_->cancelPress();
+    DragView::pressTaken();
 }
 
 void ScrollView::update(float) {
@@ -649,12 +669,6 @@ bool PageView::init() {
 
 PageView::~PageView() {
     for (LayoutWidget* p : pages_) p->release();
-}
-
-void PageView::onEnter() {
-    LayoutWidget::onEnter();
-    dragging_ = false;
-    scheduleUpdate();
 }
 
 void PageView::addPage(LayoutWidget* page) { insertPage(page, pages_.size()); }
@@ -711,22 +725,11 @@ void PageView::track(TouchEventKind kind, Touch* t) {
     float w = contentSize().width;
     switch (kind) {
     case TouchEventKind::Began:
-        trackId_ = t->id;
-        trackTaken_ = false;
-        dragging_ = false;
-        trackStart_ = cur;
         dragStartX_ = cur.x;
-        forwardToContainer(kind, t);
+        beginTrack(t, cur);
         break;
     case TouchEventKind::Moved: {
-        if (!dragging_) {
-            forwardToContainer(kind, t);
-            if (trackTaken_ || trackId_ != t->id) return;
-            Vec2 d = cur - trackStart_;
-            if (std::fabs(d.x) <= kDragThreshold || std::fabs(d.x) < std::fabs(d.y)) return;
-            dragging_ = true;
-            if (trackSource_) trackSource_->cancelPress();
-        }
+        if (!dragStarts(t, cur, false)) return;
         offsetX_ += cur.x - toNodeSpace(t->previousLocation).x;
         float lo = -(float)(pages_.empty() ? 0 : pages_.size() - 1) * w, hi = 0;
         float slack = bounce_ ? w / 3 : 0;
@@ -742,53 +745,14 @@ void PageView::track(TouchEventKind kind, Touch* t) {
             if (dx < -kDragThreshold && current_ + 1 < pages_.size()) ++current_;
             else if (dx > kDragThreshold && current_ > 0) --current_;
         }
-        trackId_ = -1;
-        trackSource_ = nullptr;
-        dragging_ = false;
-        trackTaken_ = false;
+        endTrack();
         break;
     }
     }
 }
 
-bool PageView::touchBegan(Touch* t) {
-    if (trackingLive() || !canClaim(t)) return false;
-    trackSource_ = nullptr;
-    track(TouchEventKind::Began, t);
-    return true;
-}
-
-void PageView::touchMoved(Touch* t) {
-    if (t->id == trackId_ && !trackSource_) track(TouchEventKind::Moved, t);
-}
-
-void PageView::touchEnded(Touch* t) {
-    if (t->id == trackId_ && !trackSource_) track(TouchEventKind::Ended, t);
-}
-
-void PageView::touchCancelled(Touch* t) {
-    if (t->id == trackId_ && !trackSource_) track(TouchEventKind::Cancelled, t);
-}
-
 void PageView::childTouchMoved(Widget* child, Touch* t) { childTouch(TouchEventKind::Moved, child, t); }
 
-void PageView::childTouch(TouchEventKind kind, Widget* child, Touch* t) {
-    if (!touchEnabled_) return;
-    if (kind == TouchEventKind::Began) {
-        if (trackingLive()) return;
-        trackSource_ = child;
-        track(kind, t);
-        return;
-    }
-    if (t->id != trackId_ || trackSource_ != child) return;
-    track(kind, t);
-}
-
-void PageView::pressTaken() {
-    trackTaken_ = true;
-    dragging_ = false;
-    if (trackSource_) trackSource_->cancelPress();
-}
 
 // ---------------------------------------------------------------------------------------------
 // ListView

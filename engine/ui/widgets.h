@@ -150,8 +150,30 @@ private:
     bool bgOn_ = false;
 };
 
+// Scroll and page views: follow one touch, their own or one a child forwards, and take it over
+// from the child once it drags far enough along the view's axis.
+class DragView : public LayoutWidget {
+public:
+    void onEnter() override;  // schedules the per-frame update
+    bool touchBegan(Touch* t) override;
+    void touchMoved(Touch* t) override;
+    void touchEnded(Touch* t) override;
+    void touchCancelled(Touch* t) override;
+protected:
+    bool interceptsChildTouches() const override { return true; }
+    void childTouch(TouchEventKind kind, Widget* child, Touch* t) override;
+    void pressTaken() override;
+    virtual void track(TouchEventKind kind, Touch* t) = 0;
+    void beginTrack(Touch* t, Vec2 cur);  // follow t from cur; an outer view sees the start too
+    // Before a drag: passes the move on, and starts the drag once the touch has gone past the
+    // threshold mostly along the axis. True while dragging.
+    bool dragStarts(Touch* t, Vec2 cur, bool vertical);
+    void endTrack();  // stop following the touch
+    bool dragging_ = false;
+};
+
 // Vertical scroll view; initially shows the top of its content.
-class ScrollView : public LayoutWidget {
+class ScrollView : public DragView {
 public:
     static ScrollView* create();
     bool init() override;
@@ -171,34 +193,26 @@ public:
     bool isScrollBarEnabled() const { return scrollBar_; }
     bool isBounceEnabled() const { return bounce_; }
     bool isInertiaEnabled() const { return inertia_; }
-    void onEnter() override;
-    bool touchBegan(Touch* t) override;
-    void touchMoved(Touch* t) override;
-    void touchEnded(Touch* t) override;
-    void touchCancelled(Touch* t) override;
     void update(float dt) override;  // inertia and bounce back
     float scrollBarOpacity() const;   // 0 when hidden; shown while the content moves
     ~ScrollView() override;
 protected:
-    bool interceptsChildTouches() const override { return true; }
-    void childTouch(TouchEventKind kind, Widget* child, Touch* t) override;
     void pressTaken() override;
 private:
+    void track(TouchEventKind kind, Touch* t) override;
     void clampOffset(bool allowBounce);
     void updateScroll();
     Node* bar_ = nullptr;
     int barFrames_ = 0;
-    void track(TouchEventKind kind, Touch* t);
     float innerBottom() const;
     void moveInner(float dy);
     LayoutWidget* inner_ = nullptr;
     bool bounce_ = false, inertia_ = true, scrollBar_ = true;
     float velocity_ = 0;
-    bool dragging_ = false;
 };
 
 // Horizontal pages of its size side by side.
-class PageView : public LayoutWidget {
+class PageView : public DragView {
 public:
     static PageView* create();
     bool init() override;
@@ -211,28 +225,18 @@ public:
     void jumpToPage(std::size_t i);  // no animation
     float offsetX() const { return offsetX_; }  // x of the first page
     void setBounceEnabled(bool on) { bounce_ = on; }
-    void onEnter() override;
     void update(float dt) override;  // the page-turn animation
-    bool touchBegan(Touch* t) override;
-    void touchMoved(Touch* t) override;
-    void touchEnded(Touch* t) override;
-    void touchCancelled(Touch* t) override;
     // Children call this when a touch moves: past the threshold the view takes the touch.
     void childTouchMoved(Widget* child, Touch* t);
     void setContentSize(Size s) override;
     ~PageView() override;
-protected:
-    bool interceptsChildTouches() const override { return true; }
-    void childTouch(TouchEventKind kind, Widget* child, Touch* t) override;
-    void pressTaken() override;
 private:
+    void track(TouchEventKind kind, Touch* t) override;
     void layoutPages();
-    void track(TouchEventKind kind, Touch* t);
     float offsetX_ = 0;
     std::vector<LayoutWidget*> pages_;
     std::size_t current_ = 0;
     bool bounce_ = true;
-    bool dragging_ = false;
     float dragStartX_ = 0;
 };
 

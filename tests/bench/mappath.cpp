@@ -13,6 +13,7 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "shell/game_application.h"
 
 namespace {
 
@@ -20,10 +21,7 @@ void usePack() {
     eng::setLogToStderr(false);
     eng::Files::setResourceRoot(OSTERLAKE_PACK_DIR);
     eng::Files::clearSearchPaths();
-    for (const char* p : {"fonts", "images", "M1/map", "M2/map", "charcter", "Mission", "Memo1", "Memo2", "Monitor1",
-                          "Monitor2", "report", "Result", "BGM", "SE", "Record", "Pazuru", "SHR", "FirstStory",
-                          "FirstStory/Item", "SideStory", "UI"})
-        eng::Files::addSearchPath(p);
+    for (const std::string& p : GameApplication::searchPaths()) eng::Files::addSearchPath(p);
 }
 
 // The pack floor with the most cells.

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/store.h"
 #include "engine/core/value.h"
+#include "engine/data_support.h"  // from tests/
 
 namespace {
 
@@ -59,22 +60,9 @@ void BM_SetFlushUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_SetFlushUnchanged);
 
-std::vector<std::string> wipeKeys() {
-    std::vector<std::string> keys;
-    keys.reserve(72500);
-    for (int i = 0; i < 148; ++i) keys.push_back(eng::format("fixed_%i", i));
-    for (int n = 0; n < 152; ++n)
-        for (int j = 0; j < 20; ++j) keys.push_back(eng::format("%i_family_%i", n, j));
-    for (int n = 0; n < 152; ++n)
-        for (int m = 0; m < 152; ++m)
-            for (const char* f : {"%i_EventNo2_%i", "%i_EventNo_%i", "%i_MemoInfo_%i"})
-                keys.push_back(eng::format(f, n, m));
-    return keys;
-}
-
 // 72,500 removals and the one flush after them, on a store holding a tenth of those keys.
 void BM_Wipe72500WithFlush(benchmark::State& state) {
-    static const std::vector<std::string> keys = wipeKeys();
+    static const std::vector<std::string> keys = datatest::wipeKeys();
     openFresh();
     eng::KeyValueStore& s = eng::KeyValueStore::shared();
     for (auto _ : state) {

@@ -19,6 +19,7 @@
 #include "engine/media/texture.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/node.h"
+#include "shell/game_application.h"
 #include "shell/save_data.h"
 
 namespace chartest {
@@ -170,10 +171,7 @@ inline bool usePack() {
     if (!std::filesystem::exists(std::filesystem::path(root) / "charcter")) return false;
     eng::Files::setResourceRoot(root);
     eng::Files::clearSearchPaths();
-    for (const char* p : {"fonts", "images", "M1/map", "M2/map", "charcter", "Mission", "Memo1", "Memo2", "Monitor1",
-                          "Monitor2", "report", "Result", "BGM", "SE", "Record", "Pazuru", "SHR", "FirstStory",
-                          "FirstStory/Item", "SideStory", "UI"})
-        eng::Files::addSearchPath(p);
+    for (const std::string& p : GameApplication::searchPaths()) eng::Files::addSearchPath(p);
     return true;
 }
 

@@ -183,6 +183,18 @@ struct MiniField {
     bool choicePending = false;
     std::vector<std::vector<std::string>> played;  // pages of every talk shown
 
+    // The field's money counter and choice box on `onto`, and its per-frame check for a pick.
+    void open(eng::Layer* onto) {
+        layer = onto;
+        golds = Gold::create();
+        choices = Choice::create();
+        ASSERT_TRUE(golds && choices);
+        layer->addChild(golds);
+        layer->addChild(choices);
+        choices->Goldage(golds);
+        layer->schedule([this](float) { update(); }, "field-update");
+    }
+
     void serifget(int s) {
         talkRunning = true;
         const int c = SaveData::loadInt("CharNo");

@@ -15,6 +15,7 @@
 #include "engine/core/plist.h"
 #include "engine/core/store.h"
 #include "engine/scene/engine.h"
+#include "shell/game_application.h"
 #include "shell/save_data.h"
 
 namespace fs = std::filesystem;
@@ -570,10 +571,7 @@ TEST(JudgmentPack, CounterWalksEveryCharactersLinesInThePack) {
     fs::create_directories(dir);
     eng::Files::setResourceRoot(OSTERLAKE_PACK_DIR);
     eng::Files::clearSearchPaths();
-    for (const char* p : {"fonts", "images", "M1/map", "M2/map", "charcter", "Mission", "Memo1", "Memo2",
-                          "Monitor1", "Monitor2", "report", "Result", "BGM", "SE", "Record", "Pazuru", "SHR",
-                          "FirstStory", "FirstStory/Item", "SideStory", "UI"})
-        eng::Files::addSearchPath(p);
+    for (const std::string& p : GameApplication::searchPaths()) eng::Files::addSearchPath(p);
     eng::Files::purgeLookupCache();
     if (eng::Files::fullPath("Serif.plist").empty()) GTEST_SKIP() << "no Serif.plist in the pack";
     eng::KeyValueStore::shared().open((dir / "store.sqlite").string());

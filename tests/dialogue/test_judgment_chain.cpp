@@ -18,14 +18,7 @@ protected:
         SaveData::saveBool("NextMission", mission == 2);
         SaveData::saveInt("所持金", 200);
         field.mission = mission;
-        field.layer = runLayer();
-        field.golds = Gold::create();
-        field.choices = Choice::create();
-        ASSERT_TRUE(field.golds && field.choices);
-        field.layer->addChild(field.golds);
-        field.layer->addChild(field.choices);
-        field.choices->Goldage(field.golds);
-        field.layer->schedule([this](float) { field.update(); }, "field-update");
+        ASSERT_NO_FATAL_FAILURE(field.open(runLayer()));
     }
 
     // A tap on the talk button next to `name`, read to the end.

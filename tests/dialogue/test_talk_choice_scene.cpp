@@ -23,14 +23,7 @@ protected:
                                           "10,1,0,,x,,0\n"
                                           "9999,0,0,,,,0\n");
         SaveData::saveInt("CharNo", 9);  // the event judgement stores the partner's number
-        field.layer = runLayer();
-        field.golds = Gold::create();
-        field.choices = Choice::create();
-        ASSERT_TRUE(field.golds && field.choices);
-        field.layer->addChild(field.golds);
-        field.layer->addChild(field.choices);
-        field.choices->Goldage(field.golds);
-        field.layer->schedule([this](float) { field.update(); }, "field-update");
+        ASSERT_NO_FATAL_FAILURE(field.open(runLayer()));
     }
 
     // Taps until the running talk has finished.

@@ -4,8 +4,26 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "engine/core/value.h"
 
 namespace datatest {
+
+// The 72,500 keys a full wipe removes: 148 fixed ones, 20 per character and three per pair of
+// characters, in that order.
+inline std::vector<std::string> wipeKeys() {
+    std::vector<std::string> keys;
+    keys.reserve(72500);
+    for (int i = 0; i < 148; ++i) keys.push_back(eng::format("fixed_%i", i));
+    for (int n = 0; n < 152; ++n)
+        for (int j = 0; j < 20; ++j) keys.push_back(eng::format("%i_family_%i", n, j));
+    for (int n = 0; n < 152; ++n)
+        for (int m = 0; m < 152; ++m)
+            for (const char* f : {"%i_EventNo2_%i", "%i_EventNo_%i", "%i_MemoInfo_%i"})
+                keys.push_back(eng::format(f, n, m));
+    return keys;
+}
 
 class TempDir {
 public:

@@ -217,15 +217,7 @@ TEST_F(DataStore, CloseAndReopenElsewhereCommitPendingWrites) {
 }
 
 TEST_F(DataStore, WipeOf72500KeysWithOneFlushIsFast) {
-    std::vector<std::string> keys;
-    keys.reserve(72500);
-    for (int i = 0; i < 148; ++i) keys.push_back(eng::format("fixed_%i", i));
-    for (int n = 0; n < 152; ++n)
-        for (int j = 0; j < 20; ++j) keys.push_back(eng::format("%i_family_%i", n, j));
-    for (int n = 0; n < 152; ++n)
-        for (int m = 0; m < 152; ++m)
-            for (const char* f : {"%i_EventNo2_%i", "%i_EventNo_%i", "%i_MemoInfo_%i"})
-                keys.push_back(eng::format(f, n, m));
+    std::vector<std::string> keys = datatest::wipeKeys();
     ASSERT_EQ(keys.size(), 72500u);
     for (const auto& k : keys) store().setBool(k, true);
     store().setBool("All_End", true);

@@ -18,8 +18,25 @@ namespace mediatest {
 
 namespace fs = std::filesystem;
 
+// A folder the test writes its resources into.
+class ResourceFolder {
+public:
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    void write(const std::string& name, const std::string& text) const {
+        fs::create_directories(fs::path(path(name)).parent_path());
+        ASSERT_TRUE(eng::Files::writeText(path(name), text));
+    }
+    void picture(const std::string& name, const eng::Image& image) const {
+        fs::create_directories(fs::path(path(name)).parent_path());
+        ASSERT_TRUE(eng::savePng(path(name), image));
+    }
+
+protected:
+    std::string dir_;
+};
+
 // A fresh folder that is the resource root and the writable folder for one test.
-class ScratchResources {
+class ScratchResources : public ResourceFolder {
 public:
     ScratchResources() {
         std::string tmpl = (fs::temp_directory_path() / "osterlake-media-XXXXXX").string();
@@ -40,15 +57,6 @@ public:
         fs::remove_all(dir_, ec);
     }
     const std::string& dir() const { return dir_; }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-    void write(const std::string& name, const std::string& text) const {
-        fs::create_directories(fs::path(path(name)).parent_path());
-        ASSERT_TRUE(eng::Files::writeText(path(name), text));
-    }
-    void picture(const std::string& name, const eng::Image& image) const {
-        fs::create_directories(fs::path(path(name)).parent_path());
-        ASSERT_TRUE(eng::savePng(path(name), image));
-    }
     // Copies the Japanese stand-in font in under `name`; false when the system has none.
     bool font(const std::string& name) const {
         for (const char* candidate : {"/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf",
@@ -60,9 +68,6 @@ public:
         }
         return false;
     }
-
-private:
-    std::string dir_;
 };
 
 inline eng::Image makeImage(int w, int h, const std::function<uint32_t(int, int)>& px) {

@@ -14,21 +14,15 @@
 #include "engine/media/texture.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/node.h"
+#include "media/test_render_support.h"
 
 namespace uitest {
 
 namespace fs = std::filesystem;
 
-// A solid picture of one colour.
-inline eng::Image solid(int w, int h, uint32_t rgba) {
-    eng::Image img;
-    img.width = w;
-    img.height = h;
-    img.pixels.assign((std::size_t)w * h, rgba);
-    return img;
-}
+using mediatest::solid;  // a picture of one colour
 
-class UiTest : public ::testing::Test {
+class UiTest : public ::testing::Test, protected mediatest::ResourceFolder {
 protected:
     void SetUp() override {
         eng::Engine::reset();
@@ -71,17 +65,6 @@ protected:
         up(p);
     }
 
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-    void write(const std::string& name, const std::string& text) const {
-        fs::create_directories(fs::path(path(name)).parent_path());
-        ASSERT_TRUE(eng::Files::writeText(path(name), text));
-    }
-    void picture(const std::string& name, const eng::Image& image) const {
-        fs::create_directories(fs::path(path(name)).parent_path());
-        ASSERT_TRUE(eng::savePng(path(name), image));
-    }
-
-    std::string dir_;
     eng::Scene* scene_ = nullptr;
     eng::Node* root_ = nullptr;
 };

@@ -9,13 +9,10 @@
 #include "engine/core/plist.h"
 #include "engine/media/sprite.h"
 #include "engine/ui/tilemap.h"
+#include "shell/game_application.h"
 
 namespace {
 
-const char* const kSearchPaths[] = {
-    "fonts", "images", "M1/map", "M2/map", "charcter", "Mission", "Memo1", "Memo2", "Monitor1",
-    "Monitor2", "report", "Result", "BGM", "SE", "Record", "Pazuru", "SHR", "FirstStory",
-    "FirstStory/Item", "SideStory", "UI"};
 const char* const kFloors[] = {"1Fα.tmx", "2F.tmx", "Ground.tmx", "Work_warehouse2.tmx",
                                "Juiler_room_C.tmx", "Medical_office.tmx", "Cell.tmx"};
 
@@ -24,7 +21,7 @@ protected:
     void SetUp() override {
         eng::Files::setResourceRoot(OSTERLAKE_PACK_DIR);
         eng::Files::clearSearchPaths();
-        for (const char* p : kSearchPaths) eng::Files::addSearchPath(p);
+        for (const std::string& p : GameApplication::searchPaths()) eng::Files::addSearchPath(p);
     }
     void TearDown() override {
         eng::FrameCache::shared().clear();
