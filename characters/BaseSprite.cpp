@@ -55,27 +55,18 @@ void BaseSprite::runState(ActionStatus s, eng::Action* slot) {
 }
 
 namespace {
-// Fills the one integer conversion of a frame-name pattern. Only %i, %d and %% are conversions;
-// any other '%' stays as it is, so a name can never act as a format.
+// Fills the frame number into a frame-name pattern: the last %i or %d, the one the suffix carries.
+// Everything before it is taken as plain text, so a character's name can never act as a format.
 std::string fillPattern(const std::string& format, int value) {
-    std::string out;
-    out.reserve(format.size() + 4);
-    bool filled = false;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        char c = format[i];
-        if (c == '%' && i + 1 < format.size()) {
-            char n = format[i + 1];
-            if (n == '%') { out += '%'; ++i; continue; }
-            if ((n == 'i' || n == 'd') && !filled) {
-                out += std::to_string(value);
-                filled = true;
-                ++i;
-                continue;
-            }
+    std::size_t at = std::string::npos;
+    for (std::size_t i = format.size(); i-- > 1;) {
+        if (format[i - 1] == '%' && (format[i] == 'i' || format[i] == 'd')) {
+            at = i - 1;
+            break;
         }
-        out += c;
     }
-    return out;
+    if (at == std::string::npos) return format;
+    return format.substr(0, at) + std::to_string(value) + format.substr(at + 2);
 }
 
 eng::SpriteFrame* requireFrame(const std::string& name) {

@@ -84,9 +84,10 @@ bool MapInfo::init(const std::string& file) {
         const float x = eng::lookup(object, "x").asFloat();
         const float y = eng::lookup(object, "y").asFloat();
         const int type = eng::lookup(object, "objectid").asInt();
+        // An object off the grid would land in a neighbouring row's cell or outside the table.
+        if (!(x >= 0) || !(y >= 0) || !(x / cw < W) || !(y / ch < gridSize_.height)) continue;
         const float cell = x / cw + (y / ch) * W;
-        // An object off the grid would land in another cell or outside the table.
-        if (!(cell > -1.0f) || !(cell < static_cast<float>(n))) continue;
+        if (!(cell < static_cast<float>(n))) continue;
         const int id = static_cast<int>(cell);
         if (id < 0 || id >= n) continue;
         table[id] = type;

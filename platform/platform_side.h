@@ -1,15 +1,18 @@
 #pragma once
-// The desktop side of the app: fills the engine's platform registry (folders, sharing).
+// The desktop side of the app: fills the engine's platform registry (folders, sharing, links).
 //
-// "FilePath": "getCachePath" and "getExternalCachePath" name <base>/cache and
-// <base>/external-cache, created on first use. <base> is the writable folder when a data folder
-// was given (OSTERLAKE_DATA or the driver's --data), so such runs write nothing elsewhere;
-// otherwise $XDG_CACHE_HOME/osterlake, else ~/.cache/osterlake.
-// "Twitter_Android": "twitter_Android" records the share (event "share", one line in
-// <writable folder>/share.log) and returns at once.
+// "FilePath": "getCachePath" and "getExternalCachePath" name <writable>/cache and
+// <writable>/external_cache, created on start.
+// "Twitter_Android": "twitter_Android" records the share (in memory, event "share", one line in
+// <writable>/share_log.txt), logs it and returns at once.
+// Links are recorded (in memory and in <writable>/url_log.txt); a real browser opens them only
+// when the window is started with --open-links.
 #include <string>
+#include <vector>
 
-void registerPlatformSide();
+void registerPlatformSide(bool openLinksInBrowser = false);
 
-// The folder the cache folders live in, ending in '/'.
-std::string platformCacheBase();
+struct ShareRecord {
+    std::string text, image, third;
+};
+const std::vector<ShareRecord>& recordedShares();

@@ -19,7 +19,7 @@
 namespace {
 
 void usage() {
-    std::fprintf(stderr, "usage: osterlake [--resources DIR] [--data DIR] [--frames N]\n");
+    std::fprintf(stderr, "usage: osterlake [--resources DIR] [--data DIR] [--frames N] [--open-links]\n");
 }
 
 } // namespace
@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     std::string resources = OSTERLAKE_DEFAULT_RESOURCES;
     std::string data;
     long frames = -1;
+    bool openLinks = false;  // links are only recorded unless asked for
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         bool hasValue = i + 1 < argc;
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
             resources = argv[++i];
         } else if (a == "--data" && hasValue) {
             data = argv[++i];
+        } else if (a == "--open-links") {
+            openLinks = true;
         } else if (a == "--frames" && hasValue) {
             char* end = nullptr;
             frames = std::strtol(argv[++i], &end, 10);
@@ -65,9 +68,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<eng::AudioBackend> sound = eng::createSdlAudioBackend();
     eng::AudioBackend* output = sound.get();
     eng::Audio::setBackend(std::move(sound));
-    eng::installBrowserOpener();
 
-    registerPlatformSide();
+    registerPlatformSide(openLinks);
     applicationStartup();
     eng::Application* app = eng::Application::instance();
     if (!app) {

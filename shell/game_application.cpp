@@ -1,5 +1,6 @@
 #include "shell/game_application.h"
 
+#include "dialogue/Talk.h"
 #include "engine/core/files.h"
 #include "shell/title_scene.h"
 
@@ -12,18 +13,6 @@ const std::vector<std::string>& GameApplication::searchPaths() {
     return paths;
 }
 
-eng::Application::ContextAttributes GameApplication::contextAttributes() {
-    ContextAttributes a;
-    a.red = 8;
-    a.green = 8;
-    a.blue = 8;
-    a.alpha = 8;
-    a.depth = 24;
-    a.stencil = 8;
-    a.samples = 0;
-    return a;
-}
-
 bool GameApplication::launchFinished() {
     eng::Engine& e = eng::Engine::get();
     if (!e.hasView()) e.createView("newgame");
@@ -31,6 +20,8 @@ bool GameApplication::launchFinished() {
     e.setAnimationInterval(1.0f / 60.0f);
     e.setDesignResolution(kDesignSize, eng::ResolutionPolicy::ShowAll);
     for (const std::string& path : searchPaths()) eng::Files::addSearchPath(path);
+    // Every talk needs the font: say so once, clearly, rather than at each empty talk.
+    Talk::checkFont();
     e.setContentScaleFactor(1.0f);
     e.setProjection2D();
     e.setDepthTest(false);
@@ -42,3 +33,15 @@ bool GameApplication::launchFinished() {
 void GameApplication::enteredBackground() { eng::Engine::get().stopAnimation(); }
 
 void GameApplication::willEnterForeground() { eng::Engine::get().startAnimation(); }
+
+eng::Application::ContextAttributes GameApplication::contextAttributes() {
+    ContextAttributes a;
+    a.red = 8;
+    a.green = 8;
+    a.blue = 8;
+    a.alpha = 8;
+    a.depth = 24;
+    a.stencil = 8;
+    a.samples = 0;
+    return a;
+}

@@ -12,10 +12,10 @@ inline constexpr eng::Size kDesignSize(375, 667);
 
 class GameApplication : public eng::Application {
 public:
-    ContextAttributes contextAttributes() override;
     bool launchFinished() override;
     void enteredBackground() override;
     void willEnterForeground() override;
+    ContextAttributes contextAttributes() override;
 
     // The resource folders appended at launch, in order.
     static const std::vector<std::string>& searchPaths();

@@ -1,5 +1,7 @@
 #include "engine/core/files.h"
 
+#include <filesystem>
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -106,7 +108,14 @@ bool readResource(const std::string& name, std::string& out) {
 void Files::setResourceRoot(const std::string& dir) {
     FileState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.root = withSlash(dir);
+    // Kept absolute: full paths handed out must not depend on the working directory later.
+    std::error_code ec;
+    std::string root = dir;
+    if (!dir.empty() && !isAbsolute(dir)) {
+        std::filesystem::path abs = std::filesystem::absolute(dir, ec);
+        if (!ec) root = abs.lexically_normal().string();
+    }
+    s.root = withSlash(root);
     s.found.clear();
 }
 

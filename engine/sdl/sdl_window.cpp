@@ -258,8 +258,4 @@ long SdlWindow::run(long maxFrames) {
     return frames;
 }
 
-void installBrowserOpener() {
-    setUrlOpener([](const std::string& url) { spawnBrowser(url); });
-}
-
 } // namespace eng

@@ -29,7 +29,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Links open in the browser through xdg-open (web addresses only).
-void installBrowserOpener();
-
 } // namespace eng

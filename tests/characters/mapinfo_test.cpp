@@ -127,7 +127,9 @@ TEST_F(MapInfoTest, ReadsTheGridFromBackgroundAndObject) {
     };
     g.objects = {obj(0, 0, "5"),    obj(32, 0, "7"),   obj(32, 0, "1000"), obj(64, 0, nullptr),
                  obj(0, 16, "-1"),  obj(64, 16, "41112016"),
-                 obj(0, 64, "9"),   obj(0, -40, "9"),  obj(200, 16, "9")};
+                 obj(0, 64, "9"),   obj(0, -40, "9"),  obj(200, 16, "9"),
+                 // Past the right edge or left of the left one: would wrap into another row's cell.
+                 obj(96, 0, "9"),   obj(-8, 16, "9")};
     MapInfo* m = keep(load(writeFile("read.tmx", tmxText(3, 2, 32, 16, {g}))));
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->getMapGridSize(), eng::Size(3, 2));

@@ -171,14 +171,14 @@ TEST(BaseSprite, Ranges) {
 TEST(BaseSprite, CreateAnimationReadsFramesAndRefusesMissingOnes) {
     noPack();
     eng::FrameCache::shared().clear();
-    addFrames("Odd%Name", "_0_%i.png", 3);
-    // The name is plain text: its '%' is not a conversion.
-    eng::Animation* a = BaseSprite::createAnimation("Odd%Name_0_%i.png", 3, 4);
+    addFrames("Odd%i%%Name", "_0_%i.png", 3);
+    // The name is plain text: its "%i" and "%%" are not conversions.
+    eng::Animation* a = BaseSprite::createAnimation("Odd%i%%Name_0_%i.png", 3, 4);
     ASSERT_EQ(a->frames().size(), 3u);
-    EXPECT_EQ(a->frames()[2]->name(), "Odd%Name_0_2.png");
+    EXPECT_EQ(a->frames()[2]->name(), "Odd%i%%Name_0_2.png");
     EXPECT_FLOAT_EQ(a->delayPerFrame(), 0.25f);
     EXPECT_EQ(a->loops(), 1u);
-    EXPECT_THROW(BaseSprite::createAnimation("Odd%Name_0_%i.png", 4, 4), eng::DataError);
+    EXPECT_THROW(BaseSprite::createAnimation("Odd%i%%Name_0_%i.png", 4, 4), eng::DataError);
     EXPECT_THROW(BaseSprite::createAnimation3("Missing.png", 4), eng::DataError);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -70,6 +71,21 @@ TEST_F(DataFiles, RootFirstThenSearchPathsInOrder) {
     }
     EXPECT_EQ(Files::readText("1Fα.tmx"), "floor");
     EXPECT_EQ(Files::readBytes("shared.png"), (std::vector<unsigned char>{'f', 'o', 'n', 't', 's'}));
+}
+
+TEST_F(DataFiles, RelativeRootIsKeptAbsolute) {
+    // Full paths handed out stay valid whatever the working directory is later.
+    dir_.write("res/images/sheet.plist", "sheet");
+    char* before = ::getcwd(nullptr, 0);
+    ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+    Files::setResourceRoot("res");
+    Files::addSearchPath("images");
+    const std::string full = Files::fullPath("sheet.plist");
+    ASSERT_EQ(::chdir(before), 0);
+    std::free(before);
+    EXPECT_TRUE(Files::isAbsolute(Files::resourceRoot()));
+    EXPECT_EQ(full, res("images/sheet.plist"));
+    EXPECT_EQ(Files::readText(full), "sheet");
 }
 
 TEST_F(DataFiles, CachedLookupsArePurgedAndMissesAreNotCached) {

@@ -87,6 +87,23 @@ TEST_F(ShellApplication, LaunchSetsUpTheDisplayAndRunsTheTitle) {
     EXPECT_TRUE(SaveData::loadBool("TitleWindow"));
 }
 
+TEST_F(ShellApplication, LaunchSaysOnceWhenTheFontIsMissing) {
+    eng::Files::clearSearchPaths();
+    application().launchFinished();
+    EXPECT_FALSE(eng::logContains("dialogue font"));
+
+    const std::string empty = shelltest::makeTempFolder();  // a pack without the font
+    eng::Files::setResourceRoot(empty);
+    eng::Files::clearSearchPaths();
+    eng::clearLog();
+    application().launchFinished();
+    int lines = 0;
+    for (const eng::LogEntry& e : eng::logEntries())
+        if (e.message.find("dialogue font") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1);
+    shelltest::removeFolder(empty);
+}
+
 TEST_F(ShellApplication, LaunchUsesAViewThatIsAlreadyThere) {
     eng::Engine::get().createView("existing");
     ASSERT_TRUE(application().launchFinished());

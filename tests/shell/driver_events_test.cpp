@@ -59,6 +59,13 @@ TEST_F(ShellDriverEvents, OptionsOpenTheReviewAndSocialPages) {
     ASSERT_EQ(r.status, 0);
     EXPECT_TRUE(r.has("\"url\"", links::kReviewPage));
     EXPECT_TRUE(r.has("\"url\"", links::kSocialPage));
+    // The desktop side records every link; no browser is started unless the window is asked to.
+    std::ifstream log(r.data + "url_log.txt");
+    std::string first, second, more;
+    ASSERT_TRUE(std::getline(log, first) && std::getline(log, second));
+    EXPECT_EQ(first, links::kReviewPage);
+    EXPECT_EQ(second, links::kSocialPage);
+    EXPECT_FALSE(std::getline(log, more));
 }
 
 TEST_F(ShellDriverEvents, EachRecommendedAppOpensItsOwnPage) {
@@ -80,12 +87,12 @@ TEST_F(ShellDriverEvents, EachRecommendedAppOpensItsOwnPage) {
 }
 
 TEST_F(ShellDriverEvents, ShareReachesThePlatformSideWithTheScreenshot) {
-    DriverRun r = run("frames 2\ntap-tag 14\nframes 120\n");
+    DriverRun r = run("frames 2\ntap-tag 14\nframes 2\n");
     ASSERT_EQ(r.status, 0);
-    const std::string path = r.data + "external-cache/ShareTitle.png";
+    const std::string path = r.data + "external_cache/ShareTitle.png";
     EXPECT_TRUE(r.has("\"share\"", "ShareTitle.png"));
     EXPECT_TRUE(std::filesystem::exists(path));
-    std::ifstream log(r.data + "share.log");
+    std::ifstream log(r.data + "share_log.txt");
     std::string line;
     ASSERT_TRUE(std::getline(log, line));
     EXPECT_EQ(line, " #Osterlake #Ostlak\t" + path + "\t");
