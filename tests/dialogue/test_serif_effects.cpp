@@ -2,7 +2,6 @@
 // and which puzzle piece a line gives in each mission, with the piece cap and the three flags of
 // the tenth piece of mission 2. Every case checks the whole family of effect keys, so a line that
 // awards a second piece or the other mission's piece shows up as well.
-#include <map>
 #include <set>
 #include <string>
 #include <utility>
