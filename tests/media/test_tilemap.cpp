@@ -218,26 +218,37 @@ TEST_F(TileMapTest, TileSpritesSitOnTheirCellsLowerLeftCorner) {
     EXPECT_EQ(l->gidAt(0, 1), 4u);
 }
 
+// The pixel at the centre of a cell (row 0 = top) after drawing one layer of the fixture map
+// into a 32 x 24 canvas whose bottom-left corner shows the design point `origin`.
+struct DrawnLayer {
+    Canvas canvas{32, 24};
+    uint32_t at(int col, int row) const { return canvas.image().pixels[(std::size_t)(row * 8 + 4) * 32 + (col * 8 + 4)]; }
+};
+
 TEST_F(TileMapTest, LayerDrawsItsTiles) {
     TileMap* map = TileMap::create("maps/α.tmx");
     ASSERT_NE(map, nullptr);
-    TileLayer* l = map->layer("Gzip");
-    l->setFilter(Filter::Nearest);
-    Canvas canvas(32, 24);
-    canvas.clear(Color4{0, 0, 0, 255});
-    DrawState state;
-    l->draw(canvas, state);
-    auto at = [&](int col, int row) {  // centre of a cell, row 0 = top
-        return canvas.image().pixels[(std::size_t)(row * 8 + 4) * 32 + (col * 8 + 4)];
-    };
-    EXPECT_EQ(at(0, 0), 0xff0000ffu);  // GID 1 red
-    EXPECT_EQ(at(1, 0), 0xff00ff00u);  // GID 2 green
-    EXPECT_EQ(at(2, 0), 0xffff0000u);  // GID 3 blue
-    EXPECT_EQ(at(3, 0), 0xffffffffu);  // GID 4 white
-    EXPECT_EQ(at(0, 1), 0xff000000u);  // empty
-    EXPECT_EQ(at(1, 1), 0xff0000ffu);
-    EXPECT_EQ(at(0, 2), 0xffffffffu);  // GID 4 flipped
-    EXPECT_EQ(at(2, 2), 0xff00ffffu);  // GID 5 from the second tileset
+    // At the screen's origin, and where a map saved on its own is drawn: into a canvas whose
+    // origin is the map's place on screen.
+    for (Vec2 origin : {Vec2(0, 0), Vec2(100, 200)}) {
+        SCOPED_TRACE(origin.x);
+        TileLayer* l = map->layer("Gzip");
+        l->setFilter(Filter::Nearest);
+        DrawnLayer d;
+        d.canvas.setOrigin(origin);
+        d.canvas.clear(Color4{0, 0, 0, 255});
+        DrawState state;
+        state.toWorld = Affine::translation(origin.x, origin.y);
+        l->draw(d.canvas, state);
+        EXPECT_EQ(d.at(0, 0), 0xff0000ffu);  // GID 1 red
+        EXPECT_EQ(d.at(1, 0), 0xff00ff00u);  // GID 2 green
+        EXPECT_EQ(d.at(2, 0), 0xffff0000u);  // GID 3 blue
+        EXPECT_EQ(d.at(3, 0), 0xffffffffu);  // GID 4 white
+        EXPECT_EQ(d.at(0, 1), 0xff000000u);  // empty
+        EXPECT_EQ(d.at(1, 1), 0xff0000ffu);
+        EXPECT_EQ(d.at(0, 2), 0xffffffffu);  // GID 4 flipped
+        EXPECT_EQ(d.at(2, 2), 0xff00ffffu);  // GID 5 from the second tileset
+    }
 }
 
 TEST_F(TileMapTest, BadFilesGiveNullWithALogLine) {
@@ -276,21 +287,3 @@ TEST_F(TileMapTest, BadFilesGiveNullWithALogLine) {
 
 } // namespace
 
-TEST_F(TileMapTest, LayerDrawnIntoAnOffsetCanvasKeepsEveryTile) {
-    // A map saved on its own is drawn into a canvas whose origin is the map's place on screen.
-    TileMap* map = TileMap::create("maps/α.tmx");
-    ASSERT_NE(map, nullptr);
-    TileLayer* l = map->layer("CsvLayer");
-    l->setFilter(Filter::Nearest);
-    Canvas canvas(32, 24);
-    canvas.setOrigin(Vec2(100, 200));
-    canvas.clear(Color4{0, 0, 0, 255});
-    DrawState state;
-    state.toWorld = Affine::translation(100, 200);
-    l->draw(canvas, state);
-    auto at = [&](int col, int row) { return canvas.image().pixels[(std::size_t)(row * 8 + 4) * 32 + (col * 8 + 4)]; };
-    EXPECT_EQ(at(0, 0), 0xff0000ffu);
-    EXPECT_EQ(at(3, 0), 0xffffffffu);
-    EXPECT_EQ(at(0, 2), 0xffffffffu);
-    EXPECT_EQ(at(2, 2), 0xff00ffffu);
-}
