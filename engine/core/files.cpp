@@ -26,6 +26,7 @@ struct FileState {
     std::vector<std::string> searchPaths;
     std::unordered_map<std::string, std::string> found;  // name -> full path; only hits are kept
     std::string writable;
+    std::function<void(const std::string&)> writeObserver;
 };
 
 FileState& state() {
@@ -212,8 +213,24 @@ bool Files::writeBytes(const std::string& absolutePath, const void* data, std::s
     if (!ok) {
         ::unlink(tmp.c_str());
         logLine(LogPriority::Error, "engine", "cannot write file: " + absolutePath + " (" + std::strerror(err) + ")");
+        return false;
     }
-    return ok;
+    std::function<void(const std::string&)> observer;
+    {
+        std::lock_guard<std::mutex> lock(state().mutex);
+        observer = state().writeObserver;
+    }
+    if (observer) {
+        std::error_code ec;
+        std::string full = isAbsolute(absolutePath) ? absolutePath : std::filesystem::absolute(absolutePath, ec).string();
+        observer(full.empty() ? absolutePath : full);
+    }
+    return true;
+}
+
+void Files::setWriteObserver(std::function<void(const std::string&)> observer) {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().writeObserver = std::move(observer);
 }
 
 const std::string& Files::writableFolder() {

@@ -1,5 +1,6 @@
 #pragma once
 // Resource look-up and the writable folder.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ public:
     static std::vector<unsigned char> readBytes(const std::string& name);
     static bool writeText(const std::string& absolutePath, const std::string& text);
     static bool writeBytes(const std::string& absolutePath, const void* data, std::size_t size);
+    // Told the full path after every successful writeText / writeBytes (the driver reports the
+    // files the game writes). Null: nobody is told.
+    static void setWriteObserver(std::function<void(const std::string&)> observer);
 
     // Writable folder, ending in '/'. Default: $OSTERLAKE_DATA, else $XDG_DATA_HOME/osterlake,
     // else ~/.local/share/osterlake. Created when set or first asked for.

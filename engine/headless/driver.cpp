@@ -194,6 +194,20 @@ std::string nodeJson(Node* n) {
     return out + "]}";
 }
 
+// ,"stack":[{"tag":..,"rootClass":..},..] bottom to top.
+std::string stackJson() {
+    std::string out = ",\"stack\":[";
+    bool first = true;
+    for (Scene* s : Engine::get().sceneStack()) {
+        if (!first) out += ',';
+        first = false;
+        Node* root = s->rootLayer();
+        out += "{\"tag\":" + std::to_string(s->tag()) +
+               ",\"rootClass\":" + jsonString(root ? root->className() : std::string()) + '}';
+    }
+    return out + ']';
+}
+
 std::string treeJson() {
     Engine& e = Engine::get();
     std::string out = "{\"frame\":" + std::to_string(e.frameCount()) + ",\"depth\":" + std::to_string(e.stackDepth());
@@ -202,9 +216,10 @@ std::string treeJson() {
         Node* root = s->rootLayer();
         out += ",\"scene\":{\"tag\":" + std::to_string(s->tag()) +
                ",\"rootClass\":" + jsonString(root ? root->className() : std::string()) + '}';
+        out += stackJson();
         out += ",\"nodes\":" + nodeJson(s);
     } else {
-        out += ",\"scene\":null,\"nodes\":null";
+        out += ",\"scene\":null" + stackJson() + ",\"nodes\":null";
     }
     return out + "}\n";
 }
@@ -303,6 +318,8 @@ public:
         setPlatformEventObserver([this](const std::string& kind, const std::string& detail) {
             emit(EventLine(kind.c_str()).str("detail", detail).done());
         });
+        // Files the game writes are reported like the captures' files.
+        Files::setWriteObserver([](const std::string& path) { emitPlatformEvent("file", path); });
     }
 
     void uninstall() {
@@ -310,6 +327,7 @@ public:
         Audio::setObserver(nullptr);
         setLogObserver(nullptr);
         setPlatformEventObserver(nullptr);
+        Files::setWriteObserver(nullptr);
         current_ = nullptr;
     }
 

@@ -16,10 +16,12 @@ struct Letterbox {
 Letterbox computeLetterbox(float windowWidth, float windowHeight, Size design);
 
 // Window pixel (origin top-left, y down) to design point (origin bottom-left, y up), letterbox
-// removed. The point may lie outside the design area.
+// removed. The point may lie outside the design area. Mouse and touch input in every phase map
+// through this, so a touch that begins on a bar is delivered beyond 0..width or 0..height.
 Vec2 windowToDesign(const Letterbox& box, float x, float y);
 
-// The same, but null when the pixel lies on a bar (outside the design area).
+// The same, but null when the pixel lies on a bar (outside the design area), clamped inside
+// otherwise. Not for input: touches on a bar are delivered.
 std::optional<Vec2> windowToDesignInside(const Letterbox& box, float x, float y);
 
 } // namespace eng

@@ -22,6 +22,7 @@ Application* Application::instance() { return gApplication; }
 struct Engine::Impl {
     // Frame loop
     std::uint64_t tick = 0;  // frames stepped, also while nothing is drawn; keys "added this frame"
+    std::uint64_t phase = 0;  // bumped at every phase of a frame and after it: keys "in this phase"
     unsigned frames = 0;
     bool animating = true;
     FrameDrawer* drawer = nullptr;
@@ -61,6 +62,7 @@ struct Engine::Impl {
         Node* node;
         std::uint64_t tick;
         bool alive;
+        std::uint64_t killedIn = 0;  // the phase it was unscheduled in
     };
     std::vector<UpdateEntry> updates;
     std::size_t deadUpdates = 0;
@@ -179,6 +181,7 @@ void Engine::reset() {
     m.platformQueue.clear();
 
     m.tick = 0;
+    m.phase = 0;
     m.frames = 0;
     m.animating = true;
     m.drawer = nullptr;
@@ -245,6 +248,7 @@ void Engine::popScene(Transition t) {
 
 Scene* Engine::runningScene() const { return impl_->stack.empty() ? nullptr : impl_->stack.back(); }
 std::size_t Engine::stackDepth() const { return impl_->planned.size(); }
+std::vector<Scene*> Engine::sceneStack() const { return impl_->stack; }
 bool Engine::inTransition() const { return impl_->fade.active; }
 bool Engine::endRequested() const { return impl_->endRequested; }
 
@@ -292,15 +296,17 @@ void Engine::stepFrame() {
     Impl& m = *impl_;
     if (!m.animating) return;
     ++m.tick;
+    ++m.phase;
     const float dt = kFrameSeconds;
 
     // 1 input: touch events in arrival order, then platform events. Touches are dropped while
-    // a transition runs. Events queued by handlers wait for the next frame.
+    // a transition runs (their ends still clear the claims). Events queued by handlers wait for
+    // the next frame.
     m.touchBatch.clear();
     m.touchBatch.swap(m.touchQueue);
     for (auto& ev : m.touchBatch) {
-        if (m.fade.active) continue;
-        m.touches.dispatch(ev.phase, ev.touches);
+        if (m.fade.active) m.touches.drop(ev.phase, ev.touches);
+        else m.touches.dispatch(ev.phase, ev.touches);
     }
     m.touchBatch.clear();
     if (!m.platformQueue.empty()) {
@@ -312,6 +318,7 @@ void Engine::stepFrame() {
     }
 
     // 2 actions
+    ++m.phase;
     for (std::size_t i = 0, n = m.actions.size(); i < n; ++i) {
         Impl::ActionEntry e = m.actions[i];
         if (!e.alive || e.tick == m.tick) continue;
@@ -336,6 +343,7 @@ void Engine::stepFrame() {
     m.compactActions();
 
     // 3 per-frame updates
+    ++m.phase;
     for (std::size_t i = 0, n = m.updates.size(); i < n; ++i) {
         Impl::UpdateEntry e = m.updates[i];
         if (!e.alive || e.tick == m.tick) continue;
@@ -348,6 +356,7 @@ void Engine::stepFrame() {
     m.compactUpdates();
 
     // 4 custom steps with an interval
+    ++m.phase;
     for (std::size_t i = 0, n = m.customs.size(); i < n; ++i) {
         Impl::CustomEntry& e = m.customs[i];
         if (!e.alive || e.tick == m.tick) continue;
@@ -365,6 +374,7 @@ void Engine::stepFrame() {
     m.compactCustoms();
 
     // 5 scene-stack changes
+    ++m.phase;
     if (m.fade.active && ++m.fade.elapsed >= m.fade.frames) m.endFade();
     if (!m.requests.empty()) {
         std::vector<Impl::Request> requests;
@@ -436,6 +446,7 @@ void Engine::stepFrame() {
     }
 
     // 6 draw
+    ++m.phase;
     if (m.drawer) {
         if (m.fade.active) {
             float progress = static_cast<float>(m.fade.elapsed) / static_cast<float>(m.fade.frames);
@@ -449,6 +460,7 @@ void Engine::stepFrame() {
     // 7, 8
     ++m.frames;
     drainAutoreleasePool();
+    ++m.phase;  // between frames
 }
 
 // ---- input -----------------------------------------------------------------------------------
@@ -479,10 +491,11 @@ void Engine::scheduleUpdate(Node* node) {
     if (!node || node->updateScheduled_) return;
     Impl& m = *impl_;
     node->updateScheduled_ = true;
-    // Unscheduled earlier in this frame and not yet compacted: take the old place back, so a
-    // step stopped and started again before the update phase still runs in this frame.
+    // Unscheduled earlier in this same phase: take the old place back, so a step stopped and
+    // started again before its turn still runs in this frame. A dead entry from an earlier
+    // phase is not revived: that would run a step scheduled during this frame in this frame.
     for (auto& e : m.updates)
-        if (!e.alive && e.node == node) {
+        if (!e.alive && e.node == node && e.killedIn == m.phase) {
             e.alive = true;
             --m.deadUpdates;
             return;
@@ -497,6 +510,7 @@ void Engine::unscheduleUpdate(Node* node) {
     for (auto& e : m.updates)
         if (e.alive && e.node == node) {
             e.alive = false;
+            e.killedIn = m.phase;
             ++m.deadUpdates;
             return;
         }
@@ -546,6 +560,7 @@ void Engine::unscheduleAll(Node* node) {
         for (auto& e : m.updates)
             if (e.alive && e.node == node) {
                 e.alive = false;
+                e.killedIn = m.phase;
                 ++m.deadUpdates;
             }
     }

@@ -65,6 +65,8 @@ public:
     void popScene(Transition t = Transition::none());  // popping the last scene ends the program
     Scene* runningScene() const;
     std::size_t stackDepth() const;
+    // The scenes on the stack as applied, bottom to top (the running scene last).
+    std::vector<Scene*> sceneStack() const;
     bool inTransition() const;
     bool endRequested() const;  // the last scene was popped
 

@@ -89,6 +89,27 @@ void TouchDispatcher::forgetActiveTouches() {
         if (auto* one = dynamic_cast<OneTouchListener*>(l)) one->claimed_.clear();
 }
 
+void TouchDispatcher::drop(TouchPhase phase, const std::vector<Touch>& touches) {
+    for (const Touch& t : touches) {
+        auto it = std::find_if(active_.begin(), active_.end(), [&](const Touch& a) { return a.id == t.id; });
+        if (phase == TouchPhase::Moved) {
+            if (it != active_.end()) {
+                it->previousLocation = it->location;
+                it->location = t.location;
+            }
+            continue;
+        }
+        // Ended or cancelled: the touch is over. Began: a new touch nobody saw, so claims on an
+        // earlier touch with this id are stale as well.
+        if (it != active_.end()) active_.erase(it);
+        for (TouchListener* l : listeners_)
+            if (auto* one = dynamic_cast<OneTouchListener*>(l)) {
+                auto& c = one->claimed_;
+                c.erase(std::remove(c.begin(), c.end(), t.id), c.end());
+            }
+    }
+}
+
 void TouchDispatcher::releasePending() {
     if (!pending_ || dispatching_ > 0) return;
     pending_ = false;

@@ -85,6 +85,9 @@ public:
     void dispatch(TouchPhase phase, const std::vector<Touch>& touches);
     // Forgets the touches in progress and every claim (a fresh process, or input dropped).
     void forgetActiveTouches();
+    // An event the engine does not dispatch (a transition runs): no handler is called, but the
+    // tracking follows it, so a touch that ended meanwhile leaves no claim behind.
+    void drop(TouchPhase phase, const std::vector<Touch>& touches);
     ~TouchDispatcher();
 
 private:

@@ -47,11 +47,11 @@ struct SdlWindow::Impl {
         pendingMoves.clear();
     }
 
+    // Every phase maps the same way: a touch that begins on a letterbox bar is delivered with
+    // design coordinates outside the design area, as the game expects.
     void began(int id, float x, float y) {
-        auto p = windowToDesignInside(windowBox(), x, y);
-        if (!p) return;  // on a letterbox bar
         if (id == 0) mouseDown = true;
-        Engine::get().queueTouch(TouchPhase::Began, id, *p);
+        Engine::get().queueTouch(TouchPhase::Began, id, windowToDesign(windowBox(), x, y));
     }
 
     void moved(int id, float x, float y) { pendingMoves[id] = windowToDesign(windowBox(), x, y); }
@@ -116,12 +116,9 @@ struct SdlWindow::Impl {
         case SDL_FINGERDOWN: {
             int w = 0, h = 0;
             SDL_GetWindowSize(window, &w, &h);
-            int id = nextFingerId;
-            auto p = windowToDesignInside(windowBox(), e.tfinger.x * (float)w, e.tfinger.y * (float)h);
-            if (!p) break;
-            ++nextFingerId;
+            int id = nextFingerId++;
             fingers[e.tfinger.fingerId] = id;
-            Engine::get().queueTouch(TouchPhase::Began, id, *p);
+            began(id, e.tfinger.x * (float)w, e.tfinger.y * (float)h);
             break;
         }
         case SDL_FINGERMOTION:

@@ -152,14 +152,11 @@ void MoviePlayer::halt() {
     blockTouches(false);
 }
 
+// Always through the next input phase, like a natural end, so what the listener starts runs
+// the same way whether the movie ran out or was ended early; never in the frame of play().
 void MoviePlayer::completeNow() {
     if (!playing_) return;
-    if (Engine::get().frameCount() != startFrame_) {
-        finish();
-        return;
-    }
-    // Never in the frame of play(): end at the next input phase.
-    framesLeft_ = 1;
+    framesLeft_ = 1;  // a tick already queued for that input phase ends it there
     std::weak_ptr<int> alive = alive_;
     unsigned gen = generation_;
     Engine::get().postPlatformEvent([this, alive, gen] {

@@ -2,8 +2,8 @@
 // Full-screen movie player. No decoder: the stand-in draws black with the file name and
 // completes after its duration ("<file>.duration" text beside it in seconds, else 2 s). A missing
 // file completes after the same default and is logged. While playing it takes every touch and is
-// drawn above the whole scene. Events arrive on the game thread between frames; completed is
-// delivered once and never in the frame of play().
+// drawn above the whole scene. Events arrive on the game thread in a frame's input phase;
+// completed is delivered once and never in the frame of play().
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,7 +40,7 @@ public:
 
     // The movie playing now (the driver's "video complete"), or null.
     static MoviePlayer* current();
-    void completeNow();
+    void completeNow();  // completed in the next frame's input phase, as a natural end
     bool isPaused() const { return paused_; }
     void onEnter() override;
 private:

@@ -6,7 +6,9 @@
 #include <sstream>
 
 #include "data_support.h"
+#include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/core/plist.h"
 #include "engine/core/store.h"
 #include "engine/headless/driver.h"
 #include "engine/media/canvas.h"
@@ -170,9 +172,43 @@ TEST_F(DriverTest, TreeAndStoreDumpsAreJsonFiles) {
     std::string t = datatest::slurp(tree);
     EXPECT_TRUE(has(t, R"("depth":1,"scene":{"tag":2,"rootClass":"ProbeLayer"})")) << t;
     EXPECT_TRUE(has(t, R"("class":"Node","tag":5,"name":"","position":[0,0],"box":[100,200,40,20])")) << t;
+    EXPECT_TRUE(has(t, R"("stack":[{"tag":2,"rootClass":"ProbeLayer"}],"nodes":)")) << t;
     std::string s = datatest::slurp(store);
     EXPECT_TRUE(has(s, R"({"key":"a","type":"string","value":"x"},)")) << s;
     EXPECT_TRUE(has(s, R"({"key":"b","type":"int","value":2})")) << s;
+
+    // The whole stack, bottom to top; the nodes are the running scene's.
+    engine().pushScene(makeScene<scenetest::OtherLayer>(7));
+    ASSERT_EQ(run("frames 1\ntree " + tree + "\n", out), 0) << out;
+    t = datatest::slurp(tree);
+    EXPECT_TRUE(has(t, R"("depth":2,"scene":{"tag":7,"rootClass":"OtherLayer"},)"
+                       R"("stack":[{"tag":2,"rootClass":"ProbeLayer"},{"tag":7,"rootClass":"OtherLayer"}],)"
+                       R"("nodes":{"class":"Scene","tag":7)"))
+        << t;
+    EXPECT_FALSE(has(t, R"("tag":5)")) << t;
+}
+
+TEST_F(DriverTest, FilesTheGameWritesAreReported) {
+    std::string text = dir / "save.txt", bytes = dir / "shot.bin", plist = dir / "memo.plist";
+    std::string nowhere = dir / "no-such-folder/lost.txt";
+    field->rootLayer()->runAction(CallBack::create([&] {
+        EXPECT_TRUE(Files::writeText(text, "saved"));
+        EXPECT_TRUE(Files::writeBytes(bytes, "\x01\x02", 2));
+        EXPECT_TRUE(writePlistArray(ValueVector{Value(1), Value("two")}, plist));
+        EXPECT_FALSE(Files::writeText(nowhere, "lost"));
+    }));
+    std::string out;
+    ASSERT_EQ(run("frames 2\n", out), 0) << out;
+    for (const std::string& path : {text, bytes, plist})
+        EXPECT_TRUE(has(out, R"({"frame":1,"event":"file","detail":)" + std::string("\"") + path + "\"}")) << path << out;
+    EXPECT_FALSE(has(out, "lost.txt\"}")) << out;
+
+    // Outside a run nobody is told.
+    std::vector<std::string> seen;
+    setPlatformEventObserver([&](const std::string& kind, const std::string& detail) { seen.push_back(kind + detail); });
+    EXPECT_TRUE(Files::writeText(text, "again"));
+    setPlatformEventObserver(nullptr);
+    EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(DriverTest, ShotWritesAPngOfTheLastFrame) {

@@ -151,6 +151,108 @@ TEST_F(FrameTest, UnscheduleThenScheduleInTheActionPhaseStillUpdatesThatFrame) {
     EXPECT_EQ(updates, 2);
 }
 
+// A node whose leaving the running scene runs a closure (a hook in the scene-change phase).
+class ExitHook : public Node {
+public:
+    static ExitHook* create() { return createObject<ExitHook>(); }
+    std::function<void()> onLeave;
+    void onExit() override {
+        Node::onExit();
+        if (onLeave) onLeave();
+    }
+};
+
+// A step stopped in one phase and scheduled again in a later phase is a new registration: it
+// first runs in the same frame as a node scheduled for the first time at that moment.
+TEST_F(FrameTest, UpdateStoppedInAnEarlierPhaseStartsLikeAFreshOne) {
+    enum class Stop { CustomStep, SceneChange, TouchHandler, BetweenFrames };
+    enum class Again { NextInput, NextAction, SameFrameAction };
+    struct Case {
+        const char* name;
+        Stop stop;
+        Again again;
+    };
+    const Case cases[] = {
+        {"custom step, next input", Stop::CustomStep, Again::NextInput},
+        {"custom step, next action", Stop::CustomStep, Again::NextAction},
+        {"scene change, next action", Stop::SceneChange, Again::NextAction},
+        {"scene change, next input", Stop::SceneChange, Again::NextInput},
+        {"touch handler, same frame's action", Stop::TouchHandler, Again::SameFrameAction},
+        {"between frames, next input", Stop::BetweenFrames, Again::NextInput},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::reset();
+        Scene* base = startScene(1);
+        Node* layer = base->rootLayer();
+        Probe* p = Probe::create();   // scheduled, stopped and scheduled again
+        Probe* q = Probe::create();   // scheduled for the first time alongside
+        Node* runner = Node::create();
+        for (Node* n : {static_cast<Node*>(p), static_cast<Node*>(q), runner}) layer->addChild(n);
+        bool armed = false;
+        std::vector<unsigned> pSeen, qSeen;
+        p->onUpdate = [&](float) {
+            if (armed) pSeen.push_back(engine().frameCount());
+        };
+        q->onUpdate = [&](float) { qSeen.push_back(engine().frameCount()); };
+        p->scheduleUpdate();
+
+        auto scheduleBoth = [&] {
+            armed = true;
+            p->scheduleUpdate();
+            q->scheduleUpdate();
+        };
+        auto stopAndArm = [&] {
+            p->unscheduleUpdate();
+            if (c.again == Again::NextInput) engine().postPlatformEvent(scheduleBoth);
+            if (c.again == Again::NextAction) runner->runAction(CallBack::create(scheduleBoth));
+        };
+        if (c.again == Again::SameFrameAction) runner->runAction(CallBack::create(scheduleBoth));
+
+        switch (c.stop) {
+        case Stop::CustomStep:
+            runner->schedule(
+                [&, runner](float) {
+                    runner->unschedule("stop");
+                    stopAndArm();
+                },
+                "stop");
+            frames(1);
+            break;
+        case Stop::SceneChange: {
+            Scene* top = makeScene(2);
+            ExitHook* hook = ExitHook::create();
+            top->rootLayer()->addChild(hook);
+            engine().pushScene(top);
+            frames(1);
+            hook->onLeave = stopAndArm;
+            engine().popScene();
+            frames(1);
+            ASSERT_EQ(engine().runningScene(), base);
+            break;
+        }
+        case Stop::TouchHandler: {
+            auto* listener = OneTouchListener::create();
+            listener->onBegan = [&](Touch*) {
+                stopAndArm();
+                return false;
+            };
+            engine().touches().addWithNode(listener, layer);
+            engine().queueTouch(TouchPhase::Began, 1, Vec2(5, 5));
+            frames(1);
+            break;
+        }
+        case Stop::BetweenFrames:
+            frames(1);
+            stopAndArm();
+            break;
+        }
+        frames(3);
+        ASSERT_FALSE(qSeen.empty());
+        EXPECT_EQ(pSeen, qSeen);
+    }
+}
+
 TEST_F(FrameTest, CustomStepsHonourTheirInterval) {
     Scene* s = startScene();
     Probe* p = Probe::create();

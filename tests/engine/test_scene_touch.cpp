@@ -242,6 +242,34 @@ TEST_F(TouchTest, NothingIsDispatchedWhileATransitionRuns) {
     EXPECT_EQ(log, (std::vector<std::string>{"new began"}));
 }
 
+TEST_F(TouchTest, TouchEndedDuringATransitionLeavesNoClaim) {
+    for (TouchPhase end : {TouchPhase::Ended, TouchPhase::Cancelled}) {
+        SCOPED_TRACE(end == TouchPhase::Ended ? "ended" : "cancelled");
+        log.clear();
+        Node* n = child(layer);
+        OneTouchListener* old = listen(n, "old");
+        touch(TouchPhase::Began, 1);
+        ASSERT_EQ(old->claimedIds(), std::vector<int>{1});
+
+        engine().pushScene(makeScene(), Transition::fade(0.2f));
+        frames(1);
+        ASSERT_TRUE(engine().inTransition());
+        touch(TouchPhase::Moved, 1);
+        touch(end, 1);
+        frames(20);
+        ASSERT_FALSE(engine().inTransition());
+        EXPECT_TRUE(old->claimedIds().empty());
+
+        // Back on the first scene, a later event with that id does not reach the old claimant.
+        engine().popScene();
+        frames(1);
+        touch(TouchPhase::Moved, 1);
+        touch(TouchPhase::Ended, 1);
+        EXPECT_EQ(log, (std::vector<std::string>{"old began"}));
+        n->removeFromParent();
+    }
+}
+
 TEST_F(TouchTest, LocationsAreTrackedPerId) {
     std::vector<Touch> seen;
     auto* l = OneTouchListener::create();

@@ -40,7 +40,7 @@ TEST(Letterbox, MapsWindowPixelsToDesignPoints) {
         float w, h;       // window
         float px, py;     // pixel, origin top-left
         std::optional<Vec2> inside;
-        Vec2 anywhere;    // the unclipped mapping
+        Vec2 touch;       // where a touch there is delivered, in any phase, Began included
     };
     const std::vector<Case> cases = {
         {375, 667, 0, 0, Vec2(0, 667), Vec2(0, 667)},
@@ -49,6 +49,7 @@ TEST(Letterbox, MapsWindowPixelsToDesignPoints) {
         {750, 1334, 100, 200, Vec2(50, 567), Vec2(50, 567)},
         {800, 667, 212.5f, 667, Vec2(0, 0), Vec2(0, 0)},
         {800, 667, 400, 333.5f, Vec2(187.5f, 333.5f), Vec2(187.5f, 333.5f)},
+        // A touch beginning on a bar is delivered, beyond 0..375 or 0..667.
         {800, 667, 100, 300, std::nullopt, Vec2(-112.5f, 367)},   // on the left bar
         {800, 667, 700, 300, std::nullopt, Vec2(487.5f, 367)},    // on the right bar
         {375, 1000, 10, 166.5f, Vec2(10, 667), Vec2(10, 667)},
@@ -66,8 +67,8 @@ TEST(Letterbox, MapsWindowPixelsToDesignPoints) {
             EXPECT_NEAR(p->y, c.inside->y, 1e-3);
         }
         Vec2 q = windowToDesign(b, c.px, c.py);
-        EXPECT_NEAR(q.x, c.anywhere.x, 1e-3);
-        EXPECT_NEAR(q.y, c.anywhere.y, 1e-3);
+        EXPECT_NEAR(q.x, c.touch.x, 1e-3);
+        EXPECT_NEAR(q.y, c.touch.y, 1e-3);
     }
 }
 

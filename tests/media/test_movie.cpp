@@ -6,6 +6,7 @@
 
 #include "engine/media/canvas.h"
 #include "engine/platform/bridge.h"
+#include "engine/scene/action.h"
 #include "engine/ui/movie.h"
 #include "engine/ui/widgets.h"
 #include "test_widgets_support.h"
@@ -116,14 +117,56 @@ TEST_F(MovieTest, CompleteNowNeverInTheFrameOfPlay) {
     frames(200);
     EXPECT_EQ(count(MovieEvent::Completed), 1);
 
-    // Between frames (the driver's "video complete") it ends at once.
+    // Between frames (the driver's "video complete") it ends in the next frame's input phase.
     seen_.clear();
     playInFrame();
     frames(3);
     MoviePlayer::current()->completeNow();
+    EXPECT_EQ(count(MovieEvent::Completed), 0);
+    EXPECT_TRUE(player_->isPlaying());
+    frames(1);
     EXPECT_EQ(count(MovieEvent::Completed), 1);
     frames(200);
     EXPECT_EQ(count(MovieEvent::Completed), 1);
+}
+
+// What the completion listener starts (an action, an update) runs on the same frames after the
+// event whether the movie ran out or was ended early from between frames or inside a frame.
+TEST_F(MovieTest, ForcedEndStartsTheListenersWorkLikeANaturalEnd) {
+    struct Probe : Node {
+        std::function<void()> onUpdate;
+        void update(float) override { onUpdate(); }
+    };
+    Retained<Probe> probe(createObject<Probe>());
+    root_->addChild(probe.get());
+    enum class End { Natural, BetweenFrames, InAFrame };
+    std::vector<std::vector<long>> offsets;  // action and update frames, minus the completed one
+    for (End end : {End::Natural, End::BetweenFrames, End::InAFrame}) {
+        long completed = -1, action = -1, update = -1;
+        probe->onUpdate = [&] {
+            if (update < 0) update = Engine::get().frameCount();
+        };
+        player_->setEventListener([&](MoviePlayer*, MovieEvent e) {
+            if (e != MovieEvent::Completed) return;
+            completed = Engine::get().frameCount();
+            probe->runAction(CallBack::create([&] {
+                if (action < 0) action = Engine::get().frameCount();
+            }));
+            probe->scheduleUpdate();
+        });
+        player_->setFileName("gone.mp4");
+        playInFrame();
+        frames(10);
+        if (end == End::BetweenFrames) player_->completeNow();
+        if (end == End::InAFrame) probe->runAction(CallBack::create([this] { player_->completeNow(); }));
+        for (int i = 0; i < 200 && update < 0; ++i) frames(1);
+        ASSERT_GE(completed, 0);
+        offsets.push_back({action - completed, update - completed});
+        probe->unscheduleUpdate();
+        frames(1);
+    }
+    EXPECT_EQ(offsets[1], offsets[0]);
+    EXPECT_EQ(offsets[2], offsets[0]);
 }
 
 TEST_F(MovieTest, TakesEveryTouchWhilePlaying) {
@@ -138,6 +181,7 @@ TEST_F(MovieTest, TakesEveryTouchWhilePlaying) {
     tap({100, 100});
     EXPECT_TRUE(log.empty());
     player_->completeNow();
+    frames(1);
     tap({100, 100});
     EXPECT_EQ(log, (std::vector<TouchEventKind>{TouchEventKind::Began, TouchEventKind::Ended}));
 }
