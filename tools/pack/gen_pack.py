@@ -187,15 +187,15 @@ def pictures(m, out):
                  ("監", "4080A0FF"), ("出", "E0E070FF")]
         m.image("M%d/map/m%d_tiles.png" % (mission, mission), CELL * len(tiles), CELL,
                 boxes=[(i * CELL, 0, CELL, CELL, f, t) for i, (t, f) in enumerate(tiles)])
-    # sheets
+    # sheets (credit frames stay clear of the options column: 40 high at 50 below the centre)
     for sheet, frames in P.sheet_frames().items():
         write(os.path.join(out, "charcter", sheet),
               m.sheet("charcter/" + sheet, frames, FRAME_W, FRAME_H, character_boxes))
     credit = [["credit_animation_%d.png" % i for i in r] for r in (range(0, 14), range(14, 27), range(27, 40))]
     for i, frames in enumerate(credit, 1):
         p = "images/Credit_Animation_png%d.plist" % i
-        write(os.path.join(out, p), m.sheet(p, frames, 200, 100, lambda n: [
-            (0, 0, 200, 100, colour(n, True), "credit " + n[len("credit_animation_"):-4])]))
+        write(os.path.join(out, p), m.sheet(p, frames, 200, 40, lambda n: [
+            (0, 0, 200, 40, colour(n, True), "credit " + n[len("credit_animation_"):-4])]))
     write(os.path.join(out, "images/kirakira.plist"), m.sheet(
         "images/kirakira.plist", ["kirakira%d.png" % i for i in range(3)], CELL, CELL,
         lambda n: [(0, 0, CELL, CELL, ("F8F080FF", "F0E0A0FF", "FFFFD0FF")[int(n[8])], "*" + n[8])]))
