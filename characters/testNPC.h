@@ -39,7 +39,8 @@ public:
     // unless s is 0, starts the slot of s.
     void playAction(ActionStatus s);
     // Stops the slot of the recorded state and starts the pending one; returns it, or 0.
-    ActionStatus ActionRetern();
+    // Virtual so that a caller can see what playAction's call returned.
+    virtual ActionStatus ActionRetern();
 
     ActionStatus directionState() const { return directionState_; }
 

@@ -353,3 +353,39 @@ TEST_F(MapInfoTest, CacheIsEmptiedWhenItHoldsMoreThanTenThousandPaths) {
     m->getMapPath(0, 1);  // emptied: searched again
     EXPECT_EQ(m->searchCount(), searches + 1);
 }
+
+TEST_F(MapInfoTest, SettingTheTypeTableRebuildsTheIndexAndForgetsPaths) {
+    MapInfo* m = grid("retype.tmx", {"...", "...", "..."});
+    EXPECT_EQ(points(m->getMapPath(0, 8)), centres(m, {0, 3, 6, 7, 8}));
+    ASSERT_EQ(m->pathCacheSize(), 2u);
+
+    // Cell 3 becomes a wall and cell 6 the hero's start area.
+    eng::ValueVector table = m->getMapInfoTypeVec();
+    table[3] = eng::Value(-1);
+    table[6] = eng::Value(1000);
+    m->setMapInfoTypeVec(table);
+    EXPECT_EQ(m->getMapInfoTypeVec(), table);
+    EXPECT_EQ(m->pathCacheSize(), 0u);
+    EXPECT_EQ(m->getMapInfoTypeVec(-1), (eng::ValueVector{eng::Value(3)}));
+    EXPECT_EQ(m->getMapInfoTypeVec(1000), (eng::ValueVector{eng::Value(6)}));
+    EXPECT_EQ(m->getMapInfoTypeVec(0),
+              (eng::ValueVector{eng::Value(0), eng::Value(1), eng::Value(2), eng::Value(4), eng::Value(5),
+                                eng::Value(7), eng::Value(8)}));
+    EXPECT_EQ(m->getRandomMapIdByType(1000), 6);
+    EXPECT_EQ(m->getRandomPointMidByType(1000), m->cellCenter(6));
+
+    // Searched again on the new table: up is walled off, so the path steps right first, then
+    // up through the middle (up before right among equal costs).
+    const std::size_t searches = m->searchCount();
+    EXPECT_EQ(points(m->getMapPath(0, 8)), centres(m, {0, 1, 4, 7, 8}));
+    EXPECT_EQ(points(m->getMapPath(8, 0)), centres(m, {8, 7, 4, 1, 0}));
+    EXPECT_EQ(m->searchCount(), searches + 1);
+    EXPECT_EQ(m->getMapPath(3, 8), nullptr);
+
+    // A type that no cell has any more.
+    table[6] = eng::Value(0);
+    m->setMapInfoTypeVec(table);
+    eng::clearLog();
+    EXPECT_EQ(m->getRandomMapIdByType(1000), -1);
+    EXPECT_TRUE(eng::logContains("Warning: map id invalid, error type or type didnot exist"));
+}

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
+#include "characters/Create.h"
 #include "characters/testNPC.h"
 #include "engine/core/fatal.h"
 #include "support.h"
@@ -388,4 +390,243 @@ TEST_F(NPCBuild, EmptySlotsOnlyRecord) {
     npc->playAction(3);
     EXPECT_EQ(npc->directionState(), 3);
     EXPECT_EQ(npc->runningActionCount(), 0u);
+}
+
+namespace {
+
+struct SlotWant {
+    ActionStatus state;  // names the slot: 3..6 walks, 7 shower, 11..14 idles
+    std::vector<std::string> frames;
+    float fps;
+    bool loops;
+};
+
+void expectSlots(testNPC* npc, const std::vector<SlotWant>& want, const std::vector<ActionStatus>& empty,
+                 const std::string& label) {
+    for (const SlotWant& w : want) {
+        eng::Action* a = npc->slotForState(w.state);
+        ASSERT_NE(a, nullptr) << label << ": slot of state " << w.state;
+        SlotInfo info = slotInfo(a);
+        EXPECT_EQ(info.frames, w.frames) << label << ": slot of state " << w.state;
+        EXPECT_FLOAT_EQ(info.fps, w.fps) << label << ": slot of state " << w.state;
+        EXPECT_EQ(info.loops, w.loops) << label << ": slot of state " << w.state;
+    }
+    for (ActionStatus s : empty) EXPECT_EQ(npc->slotForState(s), nullptr) << label << ": slot of state " << s;
+}
+
+std::vector<std::string> one(const std::string& frame) { return {frame}; }
+
+}  // namespace
+
+TEST_F(NPCBuild, PoseFamiliesFillTheirSlots) {
+    struct Case {
+        int mission;
+        int n;
+        std::string name;
+        std::vector<std::pair<std::string, int>> frames;  // suffix pattern, count
+        std::string first;
+        std::vector<SlotWant> slots;
+        std::vector<ActionStatus> empty;
+    };
+    std::vector<Case> cases;
+    // Expression frames: idle of direction i, one frame at 20 per second, played once; the plain
+    // frames that are also there stay unused.
+    for (auto [mission, n, name] : {std::tuple{1, 8, "Jack"}, {1, 9, "George"}, {2, 11, "Edgar"}, {2, 12, "Adam"}}) {
+        const std::string b = name;
+        cases.push_back({mission, n, b,
+                         {{"_E_%i.png", 4}, {"_0_%i.png", 4}, {"_1_%i.png", 4}, {"_2_%i.png", 4}, {"_3_%i.png", 4}},
+                         b + "_E_0.png",
+                         {{12, one(b + "_E_0.png"), 20, false},
+                          {14, one(b + "_E_1.png"), 20, false},
+                          {13, one(b + "_E_2.png"), 20, false},
+                          {11, one(b + "_E_3.png"), 20, false}},
+                         {3, 4, 5, 6, 7}});
+    }
+    // Bare numbered frames: down, left and right only; a fourth frame is no up idle.
+    for (auto [mission, n, name] : {std::tuple{1, 20, "MobP"}, {1, 33, "MobC"}, {2, 56, "MobS"}, {2, 63, "MobK"}}) {
+        const std::string b = name;
+        cases.push_back({mission, n, b,
+                         {{"_%i.png", 4}},
+                         b + "_0.png",
+                         {{12, one(b + "_0.png"), 20, false},
+                          {14, one(b + "_1.png"), 20, false},
+                          {13, one(b + "_2.png"), 20, false}},
+                         {11, 3, 4, 5, 6, 7}});
+    }
+    // MobM probes its up-facing shower frame and showers on the up-facing pair.
+    for (auto [mission, n] : {std::pair{1, 19}, {2, 20}}) {
+        cases.push_back({mission, n, "MobM",
+                         {{"_B_3_%i.png", 2}, {"_B_0_%i.png", 2}},
+                         "MobM_B_3_0.png",
+                         {{7, {"MobM_B_3_0.png", "MobM_B_3_1.png"}, 5, true},
+                          {12, one("MobM_B_0_0.png"), 10, true},
+                          {11, one("MobM_B_3_0.png"), 10, true}},
+                         {3, 4, 5, 6, 13, 14}});
+    }
+    // John walks on his training frames and idles on the diagonal ones at 10 per second.
+    for (auto [mission, n] : {std::pair{1, 48}, {2, 52}}) {
+        cases.push_back({mission, n, "John",
+                         {{"_T_0_%i.png", 4}, {"_T_1_%i.png", 4}, {"_T_2_%i.png", 4}, {"_T_3_%i.png", 4}},
+                         "John_T_0_0.png",
+                         {{6, names("John_T_0_%i.png", 4), 5, true},
+                          {4, names("John_T_1_%i.png", 4), 5, true},
+                          {5, names("John_T_2_%i.png", 4), 5, true},
+                          {3, names("John_T_3_%i.png", 4), 5, true},
+                          {12, one("John_T_0_0.png"), 10, true},
+                          {14, one("John_T_1_1.png"), 10, true},
+                          {13, one("John_T_2_2.png"), 10, true},
+                          {11, one("John_T_3_3.png"), 10, true}},
+                         {7}});
+    }
+
+    for (const Case& c : cases) {
+        const std::string label = c.name + " (mission " + std::to_string(c.mission) + ", NPC " + std::to_string(c.n) + ")";
+        eng::FrameCache::shared().clear();
+        for (const auto& [pattern, count] : c.frames) addFrames(c.name, pattern, count);
+        setMission(c.mission);
+        testNPC* npc = testNPC::create(c.n);
+        ASSERT_NE(npc, nullptr) << label;
+        EXPECT_EQ(npc->name(), c.name) << label;
+        EXPECT_EQ(npc->shownFrameName(), c.first) << label;
+        EXPECT_EQ(npc->getSpriteName()->str(), c.first) << label;
+        expectSlots(npc, c.slots, c.empty, label);
+        eng::drainAutoreleasePool();
+    }
+}
+
+TEST_F(NPCBuild, MissionTwoVariantsFollowTheStory) {
+    struct Case {
+        int n;
+        std::vector<std::pair<const char*, int>> ints;
+        std::vector<std::pair<const char*, bool>> bools;
+        std::string first;
+        std::string node;
+        std::string plainBase;  // the plain block's frames
+    };
+    const Case cases[] = {
+        // Kyle3 looks like Kyle only while Chan's task stands and Kyle has not gone to the first floor.
+        {57, {{"19_EventNo2_2", 2}}, {{"Kyle_1F", true}}, "Kyle3_0_0.png", "Kyle", "Kyle"},
+        {57, {{"19_EventNo2_2", 2}}, {{"Kyle_1F", false}}, "Kyle_0_0.png", "Kyle", "Kyle"},
+        {57, {{"19_EventNo2_2", 1}}, {}, "Kyle3_0_0.png", "Kyle", "Kyle"},
+        // Kyle2 and Leroy2 keep their own first frame until the release; they are never posed,
+        // although Leroy himself is.
+        {15, {}, {}, "Kyle2_0_0.png", "Kyle", "Kyle"},
+        {15, {{"19_EventNo2_3", 2}}, {}, "Kyle2_0_0.png", "Kyle", "Kyle"},
+        {15, {{"19_EventNo2_3", 3}}, {}, "Kyle_0_0.png", "Kyle", "Kyle"},
+        {24, {}, {}, "Leroy2_0_0.png", "Leroy", "Leroy"},
+        {24, {{"19_EventNo2_3", 4}}, {}, "Leroy2_0_0.png", "Leroy", "Leroy"},
+        {24, {{"19_EventNo2_3", 3}}, {}, "Leroy_0_0.png", "Leroy", "Leroy"},
+        // Chan2 with the clock task done but without Chan's task: plain on its own frames.
+        {23, {{"19_EventNo2_2", 1}, {"39_EventNo2_120", 120}}, {}, "Chan2_0_0.png", "Chan2", "Chan2"},
+        {23, {{"39_EventNo2_120", 120}}, {}, "Chan2_0_0.png", "Chan2", "Chan2"},
+    };
+    setMission(2);
+    addPlain("Kyle");
+    addFrame("Kyle2_0_0.png");
+    addFrame("Kyle3_0_0.png");
+    addPlain("Leroy");
+    addFrames("Leroy", "_W_%i.png", 4);
+    addFrame("Leroy2_0_0.png");
+    addPlain("Chan2");
+    addFrames("Chan2", "_W_%i.png", 4);
+    addFrame("Chan_0_0.png");
+    for (const Case& c : cases) {
+        clearStory();
+        std::string label = "NPC " + std::to_string(c.n);
+        for (const auto& [key, value] : c.ints) {
+            SaveData::saveInt(key, value);
+            label += std::string(", ") + key + "=" + std::to_string(value);
+        }
+        for (const auto& [key, value] : c.bools) {
+            SaveData::saveBool(key, value);
+            label += std::string(", ") + key + (value ? " true" : " false");
+        }
+        testNPC* npc = testNPC::create(c.n);
+        ASSERT_NE(npc, nullptr) << label;
+        EXPECT_EQ(npc->shownFrameName(), c.first) << label;
+        EXPECT_EQ(npc->getSpriteName()->str(), c.first) << label;
+        EXPECT_EQ(npc->name(), c.node) << label;
+        const std::string b = c.plainBase;
+        expectSlots(npc,
+                    {{6, names(b + "_0_%i.png", 4), 3, true},
+                     {4, names(b + "_1_%i.png", 4), 3, true},
+                     {12, one(b + "_0_0.png"), 20, false},
+                     {11, one(b + "_3_0.png"), 20, false}},
+                    {}, label);
+        eng::drainAutoreleasePool();
+    }
+}
+
+TEST_F(NPCBuild, HitBoxMirrorsWhenTheNPCIsFlipped) {
+    for (int d = 0; d < 4; ++d) addFrames("Ray", "_" + std::to_string(d) + "_%i.png", 4, 20, 30);
+    struct Case {
+        bool flipped;
+        eng::Vec2 at;
+        eng::Rect hit;
+        eng::Rect body;
+    };
+    // Hit box offset (10, -5) from the 20 x 30 frame, size 25 x 20; body offset (-10, -15).
+    const Case cases[] = {
+        {false, {100, 50}, {110, 45, 25, 20}, {90, 35, 20, 30}},
+        {true, {100, 50}, {90, 45, 25, 20}, {90, 35, 20, 30}},
+        {true, {0, 0}, {-10, -5, 25, 20}, {-10, -15, 20, 30}},
+        {false, {-40, 7}, {-30, 2, 25, 20}, {-50, -8, 20, 30}},
+    };
+    testNPC* npc = testNPC::create(1);
+    ASSERT_NE(npc, nullptr);
+    for (const Case& c : cases) {
+        npc->setFlippedX(c.flipped);
+        npc->setPosition(c.at);
+        EXPECT_EQ(npc->getHitBox().placed, c.hit) << (c.flipped ? "flipped at " : "at ") << c.at.x << "," << c.at.y;
+        EXPECT_EQ(npc->getBodyBox().placed, c.body) << (c.flipped ? "flipped at " : "at ") << c.at.x << "," << c.at.y;
+        EXPECT_EQ(npc->getHitBox().relative, eng::Rect(10, -5, 25, 20));
+    }
+}
+
+namespace {
+// Records what every call of ActionRetern returns, also the one inside playAction.
+class ReturnProbe : public testNPC {
+public:
+    ActionStatus ActionRetern() override {
+        const ActionStatus r = testNPC::ActionRetern();
+        returns.push_back(r);
+        return r;
+    }
+    std::vector<ActionStatus> returns;
+};
+}  // namespace
+
+TEST_F(NPCBuild, ActionReternReturnsThePendingStateEvenWithoutASlot) {
+    eng::Scene* scene = runningScene();
+    // MobA seated: only its up idle is filled; the walks are empty.
+    addFrame("MobA_S_3.png");
+    ReturnProbe* npc = chr::create<ReturnProbe>(5);
+    ASSERT_NE(npc, nullptr);
+    scene->addChild(npc);
+    ASSERT_EQ(npc->getUpWalkAction(), nullptr);
+    ASSERT_NE(npc->getUpIdleAction(), nullptr);
+
+    struct Step {
+        ActionStatus play;
+        std::vector<ActionStatus> returned;  // by the calls inside playAction
+        std::size_t running;
+    };
+    const Step steps[] = {
+        {3, {3}, 0},   // empty walk slot: nothing starts, the state is still returned
+        {3, {}, 0},    // same state: no call
+        {9, {9}, 0},   // a state without a directional slot
+        {11, {11}, 1}, // a filled slot starts
+        {16, {16}, 0}, // the idle stops, nothing starts
+        {0, {}, 0},    // stopping records 0 and calls nothing
+        {12, {12}, 0}, // empty idle slot
+    };
+    for (const Step& s : steps) {
+        npc->returns.clear();
+        npc->playAction(s.play);
+        EXPECT_EQ(npc->returns, s.returned) << "playAction(" << s.play << ")";
+        EXPECT_EQ(npc->directionState(), s.play);
+        EXPECT_EQ(npc->runningActionCount(), s.running) << "playAction(" << s.play << ")";
+    }
+    // Nothing pending afterwards.
+    EXPECT_EQ(npc->ActionRetern(), 0);
 }

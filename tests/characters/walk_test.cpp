@@ -159,3 +159,130 @@ TEST_F(WalkTest, HeroAtTheWorldOriginIsNotFollowed) {
     stepFrames(2);
     EXPECT_EQ(layer->position(), eng::Vec2(186.5f, 383.5f));
 }
+
+TEST_F(WalkTest, ClonedWalkBehavesLikeTheOriginal) {
+    eng::FrameCache::shared().clear();
+    for (int d = 0; d < 4; ++d) addFrames("Ray", "_" + std::to_string(d) + "_%i.png", 4);
+    testNPC* first = testNPC::create(1);
+    testNPC* second = testNPC::create(1);
+    scene_->addChild(first);
+    scene_->addChild(second);
+    struct Sample {
+        eng::Vec2 at;
+        ActionStatus state;
+        bool operator==(const Sample& o) const { return at == o.at && state == o.state; }
+    };
+    // Up, left, down: every leg turns.
+    eng::PointList* pts = list({{10, 10}, {10, 42}, {-22, 42}, {-22, 10}});
+    EaseWalkTo* walk = EaseWalkTo::create(2, pts);
+    walk->setTag(1);
+    first->runAction(walk);
+    std::vector<Sample> original, cloned;
+    for (int i = 0; i < 20; ++i) {
+        stepFrames(1);
+        original.push_back({first->position(), first->directionState()});
+    }
+    // Cloned halfway through its first leg: the copy starts from the beginning, on its own points.
+    auto* copy = dynamic_cast<EaseWalkTo*>(walk->clone());
+    ASSERT_NE(copy, nullptr);
+    pts->points()[1] = eng::Vec2(500, 500);
+    copy->setTag(1);
+    second->setPosition(-300, -300);
+    second->runAction(copy);
+    EXPECT_EQ(second->position(), eng::Vec2(10, 10));
+    for (int frames = 0; second->actionByTag(1) && frames < 400; ++frames) {
+        stepFrames(1);
+        cloned.push_back({second->position(), second->directionState()});
+    }
+    // The original's record until its points changed.
+    ASSERT_GE(cloned.size(), original.size());
+    for (std::size_t i = 0; i < original.size(); ++i)
+        EXPECT_TRUE(cloned[i] == original[i]) << "frame " << i << ": " << cloned[i].at.x << "," << cloned[i].at.y;
+    // Two seconds, then stopped on the last point.
+    EXPECT_NEAR(static_cast<double>(cloned.size()), 121, 1);
+    std::vector<ActionStatus> turns;
+    for (const Sample& s : cloned)
+        if (turns.empty() || turns.back() != s.state) turns.push_back(s.state);
+    EXPECT_EQ(turns, (std::vector<ActionStatus>{3, 4, 6, 0}));
+    EXPECT_EQ(second->position(), eng::Vec2(-22, 10));
+}
+
+TEST_F(WalkTest, FollowEndsWhenTheFollowedNodeLeavesTheScene) {
+    eng::Layer* layer = eng::Layer::create();
+    scene_->addChild(layer);
+    eng::Node* hero = eng::Node::create();
+    layer->addChild(hero);
+    hero->setPosition(40, 60);
+    layer->runAction(CustomFollow::create(hero, 2));
+    stepFrames(2);
+    EXPECT_EQ(layer->position(), eng::Vec2(147.5f, 323.5f));
+    ASSERT_EQ(layer->runningActionCount(), 1u);
+
+    hero->retain();
+    hero->removeFromParent();
+    hero->setPosition(0, 100);
+    stepFrames(2);
+    EXPECT_EQ(layer->runningActionCount(), 0u);
+    EXPECT_EQ(layer->position(), eng::Vec2(147.5f, 323.5f));
+    // Back in the scene, the ended follow does not come back.
+    layer->addChild(hero);
+    hero->release();
+    stepFrames(2);
+    EXPECT_EQ(layer->position(), eng::Vec2(147.5f, 323.5f));
+}
+
+TEST_F(WalkTest, FollowConvertsThroughTheTargetsWholeChain) {
+    // The layer's parent is off the origin: the dead zone is tested on the hero's world position,
+    // while the layer is placed from the hero's own position.
+    eng::Node* holder = eng::Node::create();
+    scene_->addChild(holder);
+    holder->setPosition(100, 40);
+    eng::Layer* layer = eng::Layer::create();
+    holder->addChild(layer);
+    eng::Node* hero = eng::Node::create();
+    layer->addChild(hero);
+    hero->setPosition(-100, -40);  // world origin
+    layer->runAction(CustomFollow::create(hero, 2));
+    stepFrames(3);
+    EXPECT_EQ(layer->position(), eng::Vec2(0, 0));
+
+    hero->setPosition(0, 0);  // at the layer's origin, not the world's
+    stepFrames(2);
+    EXPECT_EQ(layer->position(), eng::Vec2(187.5f, 383.5f));
+    EXPECT_EQ(hero->toWorld(eng::Vec2()), eng::Vec2(287.5f, 423.5f));
+
+    hero->setPosition(30, -20);
+    stepFrames(2);
+    EXPECT_EQ(layer->position(), eng::Vec2(157.5f, 403.5f));
+}
+
+TEST_F(WalkTest, ClonedFollowTracksTheSameNode) {
+    eng::Layer* a = eng::Layer::create();
+    eng::Layer* b = eng::Layer::create();
+    scene_->addChild(a);
+    scene_->addChild(b);
+    eng::Node* hero = eng::Node::create();
+    a->addChild(hero);
+    hero->setPosition(12, 34);
+    CustomFollow* follow = CustomFollow::create(hero, 2);
+    auto* copy = dynamic_cast<CustomFollow*>(follow->clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, follow);
+    EXPECT_EQ(copy->followed(), hero);
+    EXPECT_EQ(copy->scrollType(), 2);
+    EXPECT_EQ(copy->halfScreen(), follow->halfScreen());
+    a->runAction(follow);
+    b->runAction(copy);
+    for (eng::Vec2 at : {eng::Vec2(12, 34), eng::Vec2(-50, 8), eng::Vec2(300, -2)}) {
+        hero->setPosition(at);
+        stepFrames(2);
+        const eng::Vec2 want(187.5f - at.x, 333.5f - at.y + 50);
+        EXPECT_EQ(a->position(), want);
+        EXPECT_EQ(b->position(), want);
+    }
+    // The copy ends with the original's node.
+    hero->removeFromParent();
+    stepFrames(2);
+    EXPECT_EQ(a->runningActionCount(), 0u);
+    EXPECT_EQ(b->runningActionCount(), 0u);
+}
