@@ -68,9 +68,19 @@ TEST_F(ShellApplication, StartupLogsOnceCreatesTheApplicationAndOpensTheStore) {
 TEST_F(ShellApplication, LaunchSetsUpTheDisplayAndRunsTheTitle) {
     eng::Files::addSearchPath("earlier");
     GameApplication& app = application();
+    eng::Engine& e = eng::Engine::get();
+    // The opposite of what the launch sets, so each of its steps shows.
+    e.setDisplayStats(true);
+    e.setContentScaleFactor(2.0f);
+    e.setDepthTest(true);
+    ASSERT_FALSE(e.projection2D());
     ASSERT_TRUE(app.launchFinished());
 
-    eng::Engine& e = eng::Engine::get();
+    EXPECT_FALSE(e.displayStats());
+    EXPECT_EQ(e.contentScaleFactor(), 1.0f);
+    EXPECT_TRUE(e.projection2D());
+    EXPECT_FALSE(e.depthTest());
+
     std::vector<std::string> expected = {"earlier"};
     expected.insert(expected.end(), kPaths.begin(), kPaths.end());
     EXPECT_EQ(eng::Files::searchPaths(), expected);

@@ -2,16 +2,20 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/store.h"
 #include "engine/media/canvas.h"
 #include "engine/media/capture.h"
+#include "engine/media/label.h"
+#include "engine/media/sprite.h"
 #include "engine/platform/bridge.h"
 #include "engine/scene/audio.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/movie.h"
+#include "engine/ui/widgets.h"
 #include "shell/game_application.h"
 #include "shell/save_data.h"
 #include "shell/title_scene.h"
@@ -29,6 +33,25 @@ void removeFolder(const std::string& path) {
     std::filesystem::remove_all(path, ec);
 }
 
+std::vector<eng::Filter> filtersOf(eng::Node* node) {
+    std::vector<eng::Filter> out;
+    auto add = [&out](const eng::Sprite* sprite) {
+        if (sprite && sprite->texture()) out.push_back(sprite->texture()->filter());
+    };
+    if (auto* label = dynamic_cast<eng::Label*>(node)) {
+        out.push_back(label->atlasFilter());
+    } else if (auto* button = dynamic_cast<eng::Button*>(node)) {
+        add(button->normalSprite());
+        add(button->pressedSprite());
+        add(button->disabledSprite());
+    } else if (auto* sprite = dynamic_cast<eng::Sprite*>(node)) {
+        add(sprite);
+    }
+    return out;
+}
+
+const char* filterName(eng::Filter f) { return f == eng::Filter::Nearest ? "nearest" : "linear"; }
+
 eng::Node* findByTag(eng::Node* root, int tag) {
     if (!root) return nullptr;
     for (eng::Node* child : root->children()) {
@@ -40,6 +63,8 @@ eng::Node* findByTag(eng::Node* root, int tag) {
 
 void ShellTest::SetUp() {
     eng::Engine::reset();
+    // Filtering belongs to the shared textures and atlases: start each test from fresh ones.
+    eng::purgeUnusedMedia();
     eng::Engine::get().setFrameDrawer(&eng::SoftwareRenderer::shared());
     data_ = makeTempFolder();
     eng::Files::setWritableFolder(data_);
@@ -59,7 +84,38 @@ void ShellTest::TearDown() {
     eng::PlatformBridge::clear();
     eng::KeyValueStore::shared().close();
     eng::Files::clearSearchPaths();
+    eng::Files::setResourceRoot(OSTERLAKE_PACK_DIR);
+    eng::purgeUnusedMedia();
+    for (const std::string& copy : packCopies_) removeFolder(copy);
+    packCopies_.clear();
     removeFolder(data_);
+}
+
+void ShellTest::usePackCopy(const std::string& name, const std::optional<std::string>& content) {
+    namespace fs = std::filesystem;
+    const fs::path pack(OSTERLAKE_PACK_DIR);
+    const std::string found = eng::Files::fullPath(name);
+    ASSERT_FALSE(found.empty()) << name << " is not in the pack";
+    const fs::path target = fs::path(found).lexically_normal();
+    const fs::path relative = target.lexically_relative(pack.lexically_normal());
+    ASSERT_TRUE(!relative.empty() && *relative.begin() != "..") << found << " lies outside the pack";
+    const std::string root = makeTempFolder();
+    packCopies_.push_back(root);
+
+    // Link every entry of the pack, except along the way down to the one file: those folders
+    // are made anew and filled with links to their other entries.
+    fs::path from = pack, to = root;
+    for (auto part = relative.begin(); part != relative.end(); ++part) {
+        for (const auto& entry : fs::directory_iterator(from)) {
+            if (entry.path().filename() != *part) fs::create_symlink(entry.path(), to / entry.path().filename());
+        }
+        from /= *part;
+        to /= *part;
+        if (std::next(part) != relative.end()) fs::create_directory(to);
+    }
+    if (content) std::ofstream(to, std::ios::binary) << *content;
+    eng::Files::setResourceRoot(root);
+    eng::Files::purgeLookupCache();
 }
 
 void ShellTest::prepareDisplay() {

@@ -15,6 +15,7 @@
 #include "engine/scene/audio.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/movie.h"
+#include "engine/ui/widgets.h"
 #include "shell/save_data.h"
 #include "shell/shell_test_support.h"
 #include "shell/title_scene.h"
@@ -85,6 +86,81 @@ TEST_F(ShellTitle, BuildResetsTheVisitFlagsAndLaysOutTheScreen) {
         for (std::size_t j = i + 1; j < boxes.size(); ++j) EXPECT_FALSE(boxes[i].intersectsRect(boxes[j])) << i << " " << j;
 }
 
+// Every picture of the title is drawn nearest, except the side-story dialog's two buttons
+// (linear) and its label (the default). The confirmation's YES and NO are the same textures as
+// the dialog's, so they draw as the title's build left them.
+TEST_F(ShellTitle, PicturesAreNearestExceptTheSideStoryButtons) {
+    using shelltest::filtersOf;
+    using shelltest::filterName;
+    using eng::Filter;
+    prepareDisplay();
+    // Filtering belongs to the shared texture: whatever an earlier screen left on the buttons'
+    // pictures, the title's build sets them linear.
+    for (const char* file : {"YES.png", "YES_color.png", "NO.png", "NO_color.png"}) {
+        eng::Texture* texture = eng::TextureCache::shared().load(file);
+        ASSERT_NE(texture, nullptr) << file;
+        texture->setNearest();
+    }
+    eng::Engine::get().runWithScene(TitleScene::createScene());
+    frames(2);
+    ASSERT_NE(title(), nullptr);
+    eng::Node* shadow = title()->childByTag(TitleScene::kDialogShadow);
+    ASSERT_NE(shadow, nullptr);
+
+    auto byFile = [](eng::Node* parent, const std::string& file) -> eng::Node* {
+        for (eng::Node* child : parent->children()) {
+            auto* sprite = dynamic_cast<eng::Sprite*>(child);
+            if (sprite && sprite->shownFile() == file) return sprite;
+        }
+        return nullptr;
+    };
+    struct Row { const char* what; eng::Node* node; std::size_t pictures; Filter expected; };
+    const Row rows[] = {
+        {"ShareTitle.png", byFile(title(), "ShareTitle.png"), 1, Filter::Nearest},
+        {"ロゴ.png", byFile(title(), "ロゴ.png"), 1, Filter::Nearest},
+        {"new game", title()->childByTag(TitleScene::kNewGame), 1, Filter::Nearest},
+        {"continue", title()->childByTag(TitleScene::kContinue), 1, Filter::Nearest},
+        {"records", title()->childByTag(TitleScene::kRecords), 1, Filter::Nearest},
+        {"options", title()->childByTag(TitleScene::kOptions), 1, Filter::Nearest},
+        {"share", title()->childByTag(TitleScene::kShare), 1, Filter::Nearest},
+        {"side story", title()->childByTag(TitleScene::kSideStory), 1, Filter::Nearest},
+        {"recommended apps", title()->childByTag(TitleScene::kRecommended), 1, Filter::Nearest},
+        {"dialog shadow", shadow, 1, Filter::Nearest},
+        {"dialog box", shadow->childByTag(TitleScene::kDialogBox), 1, Filter::Nearest},
+        {"dialog label", shadow->childByTag(TitleScene::kDialogLabel), 1, Filter::Linear},
+        {"dialog NO", shadow->childByTag(TitleScene::kDialogNo), 2, Filter::Linear},
+        {"dialog YES", shadow->childByTag(TitleScene::kDialogYes), 2, Filter::Linear},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_NE(row.node, nullptr);
+        const std::vector<Filter> filters = filtersOf(row.node);
+        ASSERT_EQ(filters.size(), row.pictures);
+        for (Filter f : filters) EXPECT_STREQ(filterName(f), filterName(row.expected));
+    }
+
+    // The confirmation's buttons share the dialog's textures, and nothing sets them again.
+    SaveData::saveBool("GAMESTART", true);
+    tapTag({TitleScene::kNewGame});
+    eng::Layer* overlay = title()->cautionOverlay();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_EQ(overlay->children().size(), 3u);
+    auto* yes = dynamic_cast<eng::Button*>(overlay->children()[1]);
+    auto* no = dynamic_cast<eng::Button*>(overlay->children()[2]);
+    ASSERT_TRUE(yes && no);
+    auto* dialogYes = dynamic_cast<eng::Button*>(shadow->childByTag(TitleScene::kDialogYes));
+    auto* dialogNo = dynamic_cast<eng::Button*>(shadow->childByTag(TitleScene::kDialogNo));
+    EXPECT_EQ(yes->normalSprite()->texture(), dialogYes->normalSprite()->texture());
+    EXPECT_EQ(no->pressedSprite()->texture(), dialogNo->pressedSprite()->texture());
+    for (eng::Button* button : {yes, no}) {
+        const std::vector<Filter> filters = filtersOf(button);
+        ASSERT_EQ(filters.size(), 2u);
+        for (Filter f : filters) EXPECT_STREQ(filterName(f), "linear");
+    }
+    // The confirmation's shadow is the title's picture, nearest as the title left it.
+    EXPECT_EQ(filtersOf(overlay->children()[0]), std::vector<Filter>{Filter::Nearest});
+}
+
 TEST_F(ShellTitle, ATouchOnNothingOnlyPlaysTheTapSound) {
     runTitle();
     const auto keys = eng::KeyValueStore::shared().entries().size();
@@ -125,33 +201,10 @@ TEST_F(ShellTitle, FirstStartGoesThroughTheMovieIntoTheTutorial) {
     EXPECT_EQ(depth(), 1u);
 }
 
-// A copy of the pack (by links) without one file, wherever the search paths find it.
-std::string packWithout(const std::string& name) {
-    const std::filesystem::path pack(OSTERLAKE_PACK_DIR);
-    const std::filesystem::path missing = std::filesystem::path(eng::Files::fullPath(name)).lexically_normal();
-    const std::string root = shelltest::makeTempFolder();
-    for (const auto& entry : std::filesystem::directory_iterator(pack)) {
-        const std::filesystem::path target = root / entry.path().filename();
-        const std::filesystem::path here = entry.path().lexically_normal();
-        if (here == missing) continue;
-        if (entry.is_directory() && missing.parent_path() == here) {
-            std::filesystem::create_directory(target);
-            for (const auto& inner : std::filesystem::directory_iterator(entry.path())) {
-                if (inner.path().lexically_normal() != missing) std::filesystem::create_symlink(inner.path(), target / inner.path().filename());
-            }
-            continue;
-        }
-        std::filesystem::create_symlink(entry.path(), target);
-    }
-    return root;
-}
-
 TEST_F(ShellTitle, AMovieThatCannotPlayStillCompletes) {
     prepareDisplay();
     ASSERT_FALSE(eng::Files::fullPath("OP_音修正版.mp4").empty());
-    const std::string root = packWithout("OP_音修正版.mp4");
-    eng::Files::setResourceRoot(root);
-    eng::Files::purgeLookupCache();
+    usePackWithout("OP_音修正版.mp4");
     ASSERT_TRUE(eng::Files::fullPath("OP_音修正版.mp4").empty());
     eng::Engine::get().runWithScene(TitleScene::createScene());
     frames(2);
@@ -161,7 +214,6 @@ TEST_F(ShellTitle, AMovieThatCannotPlayStillCompletes) {
     EXPECT_TRUE(SaveData::loadBool("newgame"));
     settle();
     EXPECT_EQ(rootClass(), "Tutorial");
-    shelltest::removeFolder(root);
 }
 
 struct ContinueCase {
@@ -327,13 +379,16 @@ TEST_F(ShellTitle, NewGameOverAStartedGameAsksFirst) {
     EXPECT_EQ(eng::MoviePlayer::current(), nullptr);
     const auto before = eng::KeyValueStore::shared().entries();
 
-    // NO: the overlay removes itself from inside its own button's handler.
+    // NO: the overlay removes itself from inside its own button's handler. Only the title holds
+    // it, so it is freed inside that handler, and anything touched afterwards shows under ASan.
     eng::Audio::clearCalls();
-    eng::Retained<eng::Layer> overlay(title()->cautionOverlay());
+    const eng::Node* overlay = title()->cautionOverlay();
     ASSERT_EQ(overlay->children().size(), 3u);
-    tap(overlay->children()[2]->worldBoundingBox().center());  // NO, added last
+    ASSERT_EQ(overlay->referenceCount(), 1u);
+    const eng::Vec2 noButton = overlay->children()[2]->worldBoundingBox().center();  // NO, added last
+    tap(noButton);
     EXPECT_EQ(title()->cautionOverlay(), nullptr);
-    EXPECT_EQ(overlay->parent(), nullptr);
+    for (const eng::Node* child : title()->children()) EXPECT_NE(child, overlay);  // compared, not read
     EXPECT_FALSE(SaveData::loadBool("NewGameChoice"));
     EXPECT_TRUE(soundPlayed("cancel8.mp3", 0.65f));
     auto after = eng::KeyValueStore::shared().entries();
