@@ -493,9 +493,9 @@ def rng(a, b):
     return list(range(a, b + 1))
 
 
-def expand(spec):
+def expand(groups):
     lines = {}
-    for chars, nos in spec:
+    for chars, nos in groups:
         for c in chars:
             lines.setdefault(c, [])
             lines[c] += [n for n in nos if n not in lines[c]]
