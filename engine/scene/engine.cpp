@@ -76,6 +76,13 @@ struct Engine::Impl {
         std::uint64_t tick;
         bool alive;
     };
+
+    // Who is stepped in a phase: live entries not added this frame, on running, unpaused nodes.
+    template <class Entry>
+    bool due(const Entry& e) const {
+        return e.alive && e.tick != tick && e.node->running_ && !e.node->paused_;
+    }
+
     std::vector<CustomEntry> customs;
     std::size_t deadCustoms = 0;
 
@@ -321,8 +328,7 @@ void Engine::stepFrame() {
     ++m.phase;
     for (std::size_t i = 0, n = m.actions.size(); i < n; ++i) {
         Impl::ActionEntry e = m.actions[i];
-        if (!e.alive || e.tick == m.tick) continue;
-        if (!e.node->running_ || e.node->paused_) continue;
+        if (!m.due(e)) continue;
         Action* a = e.action;
         Node* node = e.node;
         a->retain();
@@ -346,8 +352,7 @@ void Engine::stepFrame() {
     ++m.phase;
     for (std::size_t i = 0, n = m.updates.size(); i < n; ++i) {
         Impl::UpdateEntry e = m.updates[i];
-        if (!e.alive || e.tick == m.tick) continue;
-        if (!e.node->running_ || e.node->paused_) continue;
+        if (!m.due(e)) continue;
         Node* node = e.node;
         node->retain();
         node->update(dt);
@@ -359,8 +364,7 @@ void Engine::stepFrame() {
     ++m.phase;
     for (std::size_t i = 0, n = m.customs.size(); i < n; ++i) {
         Impl::CustomEntry& e = m.customs[i];
-        if (!e.alive || e.tick == m.tick) continue;
-        if (!e.node->running_ || e.node->paused_) continue;
+        if (!m.due(e)) continue;
         e.accumulated += dt;
         if (e.accumulated + 1e-6 < e.interval) continue;
         float elapsed = static_cast<float>(e.accumulated);
