@@ -69,15 +69,15 @@ std::string fillPattern(const std::string& format, int value) {
     return format.substr(0, at) + std::to_string(value) + format.substr(at + 2);
 }
 
-eng::SpriteFrame* requireFrame(const std::string& name) {
-    eng::SpriteFrame* f = eng::FrameCache::shared().find(name);
+eng::SheetFrame* requireFrame(const std::string& name) {
+    eng::SheetFrame* f = eng::FrameCache::shared().find(name);
     if (!f) eng::fatalDataError("sprite frame \"" + name + "\"", "sprite-frame cache");
     return f;
 }
 }  // namespace
 
 eng::Animation* BaseSprite::createAnimation(const std::string& format, int count, float framesPerSecond) {
-    std::vector<eng::SpriteFrame*> frames;
+    std::vector<eng::SheetFrame*> frames;
     frames.reserve(count > 0 ? count : 0);
     for (int i = 0; i < count; ++i) frames.push_back(requireFrame(fillPattern(format, i)));
     return eng::Animation::create(frames, 1.0f / framesPerSecond, 1);
@@ -88,7 +88,7 @@ eng::Animation* BaseSprite::createAnimation3(const std::string& frameName, float
 }
 
 eng::Action* BaseSprite::loopAnimation(eng::Animation* animation) {
-    return eng::RepeatForever::create(eng::Animate::create(animation));
+    return eng::Loop::create(eng::Animate::create(animation));
 }
 
 eng::Action* BaseSprite::onceAnimation(eng::Animation* animation) { return eng::Animate::create(animation); }

@@ -8,7 +8,7 @@ CustomFollow* CustomFollow::create(eng::Node* node, ScrollType type) {
 }
 
 bool CustomFollow::init(eng::Node* node, ScrollType type) {
-    if (!initWithFollowed(node)) return false;
+    if (!initFollowing(node)) return false;
     type_ = type;
     eng::Size window = eng::Engine::get().windowSize();
     if (window.width <= 0 || window.height <= 0) window = eng::Engine::get().designResolution();

@@ -9,7 +9,7 @@ EaseWalkTo* EaseWalkTo::create(float duration, eng::PointList* points) {
 EaseWalkTo::~EaseWalkTo() { eng::assignRetained(points_, static_cast<eng::PointList*>(nullptr)); }
 
 bool EaseWalkTo::init(float duration, eng::PointList* points) {
-    if (!initWithDuration(duration)) return false;
+    if (!initDuration(duration)) return false;
     setPointArr(points);
     return true;
 }
@@ -18,8 +18,8 @@ eng::Action* EaseWalkTo::clone() const {
     return create(duration_, points_ ? points_->clone() : eng::PointList::create());
 }
 
-void EaseWalkTo::startWithTarget(eng::Node* target) {
-    eng::IntervalAction::startWithTarget(target);
+void EaseWalkTo::startOn(eng::Node* target) {
+    eng::IntervalAction::startOn(target);
     if (target && points_ && points_->count() > 0) target->setPosition(points_->at(0));
 }
 

@@ -11,7 +11,7 @@ public:
     bool init(float duration, eng::PointList* points);
 
     eng::Action* clone() const override;
-    void startWithTarget(eng::Node* target) override;
+    void startOn(eng::Node* target) override;
     void progress(float t) override;
 
     virtual eng::PointList* getPointArr() const { return points_; }

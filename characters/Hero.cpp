@@ -16,7 +16,7 @@ bool Hero::init(const std::string& name) {
     else if (direction == "left") dir = "1";
     else if (direction == "up") dir = "3";
     // A missing first frame leaves an empty sprite, as the sheets are loaded by the field.
-    if (eng::SpriteFrame* first = eng::FrameCache::shared().find(name + "_" + dir + "_0.png")) setFrame(first);
+    if (eng::SheetFrame* first = eng::FrameCache::shared().find(name + "_" + dir + "_0.png")) setFrame(first);
 
     // Patterns are joined, never formatted from the name, so the name is plain text.
     const std::string down = name + "_0_%i.png", left = name + "_1_%i.png", right = name + "_2_%i.png",

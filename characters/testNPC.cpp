@@ -136,7 +136,7 @@ bool testNPC::init(int n) {
         }
     }
 
-    eng::SpriteFrame* firstFrame = eng::FrameCache::shared().find(first);
+    eng::SheetFrame* firstFrame = eng::FrameCache::shared().find(first);
     if (!firstFrame) eng::fatalDataError("sprite frame \"" + first + "\"", "character sheets");
     setFrame(firstFrame);
     setSpriteName(eng::RcString::create(first));

@@ -68,11 +68,11 @@ void Talk::initWithPages(const std::vector<std::string>& list) {
 
     if (listener) eng::Engine::get().touches().remove(listener.get());
     eng::OneTouchListener* l = eng::OneTouchListener::create();
-    l->setSwallowTouches(true);
+    l->setClaimsTouches(true);
     l->onBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
     l->onEnded = [this](eng::Touch* t) { onTouchEnded(t); };
     listener = l;
-    eng::Engine::get().touches().addWithNode(l, this);
+    eng::Engine::get().touches().addForNode(l, this);
 }
 
 void Talk::setPages(const std::vector<std::string>& list) {
@@ -89,14 +89,14 @@ void Talk::setPages(const std::vector<std::string>& list) {
 }
 
 bool Talk::start() {
-    unscheduleUpdate();
+    stopUpdate();
     if (!hasPage()) {
         IsAllCharDisplayed = true;
         return true;
     }
     if (DispSpeed != 0) {
         IsAllCharDisplayed = false;
-        scheduleUpdate();
+        startUpdate();
     } else {
         dispAllCharacters();
     }
@@ -106,7 +106,7 @@ bool Talk::start() {
 void Talk::dispAllCharacters() {
     if (getIsAllCharDisplayed()) return;
     IsAllCharDisplayed = true;
-    unscheduleUpdate();
+    stopUpdate();
     setString(hasPage() ? pages[currentPage] : std::string(), false);
 }
 
@@ -133,7 +133,7 @@ void Talk::update(float) {
     }
     if (!hasPage()) {
         IsAllCharDisplayed = true;
-        unscheduleUpdate();
+        stopUpdate();
         return;
     }
     // Counted in code points, so text beyond the basic plane is never cut inside a character.
@@ -142,7 +142,7 @@ void Talk::update(float) {
     const std::size_t shown = utf8Length(string());
     if (shown >= total) {
         setIsAllCharDisplayed(true);
-        unscheduleUpdate();
+        stopUpdate();
         return;
     }
     const unsigned cycle = DispCycle == 0 ? 1 : DispCycle;
@@ -178,17 +178,17 @@ void Talk::onTouchEnded(eng::Touch*) {
     playPageSound();
     setString("", true);
     if (pageChangedCallback) pageChangedCallback(static_cast<int>(currentPage));
-    unscheduleUpdate();
+    stopUpdate();
     if (DispSpeed != 0) {
         IsAllCharDisplayed = false;
-        scheduleUpdate();
+        startUpdate();
     } else {
         dispAllCharacters();
     }
 }
 
 Talk::~Talk() {
-    unscheduleUpdate();
+    stopUpdate();
     if (listener) eng::Engine::get().touches().remove(listener.get());
     debugLine("LabelAttributedBMFont ~LabelAttributedBMFont()");
 }

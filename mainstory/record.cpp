@@ -16,7 +16,7 @@ bool Record::init() {
     listener_ = eng::OneTouchListener::create();
     listener_->onBegan = [](eng::Touch*) { return true; };
     listener_->onEnded = [this](eng::Touch* t) { onTouchEnded(t); };
-    eng::Engine::get().touches().addWithNode(listener_.get(), this);
+    eng::Engine::get().touches().addForNode(listener_.get(), this);
     return true;
 }
 

@@ -14,7 +14,7 @@ bool Tutorial2::init() {
 
     listener_ = eng::OneTouchListener::create();
     listener_->onBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    eng::Engine::get().touches().addWithNode(listener_.get(), this);
+    eng::Engine::get().touches().addForNode(listener_.get(), this);
     return true;
 }
 

@@ -16,23 +16,23 @@ const std::vector<std::string>& GameApplication::searchPaths() {
 bool GameApplication::launchFinished() {
     eng::Engine& e = eng::Engine::get();
     if (!e.hasView()) e.createView("newgame");
-    e.setDisplayStats(false);
-    e.setAnimationInterval(1.0f / 60.0f);
-    e.setDesignResolution(kDesignSize, eng::ResolutionPolicy::ShowAll);
+    e.showFrameStatistics(false);
+    e.setFrameInterval(1.0f / 60.0f);
+    e.setDesignResolution(kDesignSize, eng::FitMode::ShowWhole);
     for (const std::string& path : searchPaths()) eng::Files::addSearchPath(path);
     // Every talk needs the font: say so once, clearly, rather than at each empty talk.
     Talk::checkFont();
     e.setContentScaleFactor(1.0f);
     e.setProjection2D();
     e.setDepthTest(false);
-    e.runWithScene(TitleScene::createScene());
+    e.runFirstScene(TitleScene::createScene());
     return true;
 }
 
 // Only the frame loop stops and restarts; audio is left to the platform backend.
 void GameApplication::enteredBackground() { eng::Engine::get().stopAnimation(); }
 
-void GameApplication::willEnterForeground() { eng::Engine::get().startAnimation(); }
+void GameApplication::enteringForeground() { eng::Engine::get().startAnimation(); }
 
 eng::Application::ContextAttributes GameApplication::contextAttributes() {
     ContextAttributes a;

@@ -14,7 +14,7 @@ class GameApplication : public eng::Application {
 public:
     bool launchFinished() override;
     void enteredBackground() override;
-    void willEnterForeground() override;
+    void enteringForeground() override;
     ContextAttributes contextAttributes() override;
 
     // The resource folders appended at launch, in order.

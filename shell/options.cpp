@@ -21,10 +21,10 @@ constexpr int kGridSide = 3;
 template <class Screen>
 eng::OneTouchListener* listenForTouches(Screen* screen) {
     eng::OneTouchListener* listener = eng::OneTouchListener::create();
-    listener->setSwallowTouches(true);
+    listener->setClaimsTouches(true);
     listener->onBegan = [screen](eng::Touch* t) { return screen->onTouchBegan(t); };
     listener->onEnded = [screen](eng::Touch* t) { screen->onTouchEnded(t); };
-    eng::Engine::get().touches().addWithNode(listener, screen);
+    eng::Engine::get().touches().addForNode(listener, screen);
     return listener;
 }
 

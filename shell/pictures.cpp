@@ -42,21 +42,21 @@ eng::Sprite* creditAnimation(eng::Vec2 position) {
     cache.addSheet("Credit_Animation_png2.plist");
     cache.addSheet("Credit_Animation_png3.plist");
 
-    std::vector<eng::SpriteFrame*> frames;
+    std::vector<eng::SheetFrame*> frames;
     for (int i = 0; i < 40; ++i) {
         std::string name = eng::format("credit_animation_%i.png", i);
-        if (eng::SpriteFrame* frame = cache.find(name)) {
+        if (eng::SheetFrame* frame = cache.find(name)) {
             frames.push_back(frame);
         } else {
             eng::logLine(eng::LogPriority::Warn, "main", "missing frame " + name);
         }
     }
-    eng::Sprite* sprite = frames.empty() ? eng::Sprite::create() : eng::Sprite::createWithFrame(frames.front());
+    eng::Sprite* sprite = frames.empty() ? eng::Sprite::create() : eng::Sprite::createFromFrame(frames.front());
     sprite->setAnchor(eng::Vec2(0.5f, 0.5f));
     sprite->setPosition(position);
     if (!frames.empty()) {
         eng::Animation* animation = eng::Animation::create(frames, 0.2f);
-        sprite->runAction(eng::RepeatForever::create(eng::Animate::create(animation)));
+        sprite->runAction(eng::Loop::create(eng::Animate::create(animation)));
     }
     return sprite;
 }

@@ -120,7 +120,7 @@ void TitleScene::touchEvent() {
     rects.sideStory = box(kSideStory);
 
     eng::OneTouchListener* listener = eng::OneTouchListener::create();
-    listener->setSwallowTouches(true);
+    listener->setClaimsTouches(true);
     listener->onBegan = [this, rects](eng::Touch* touch) { return onTouchBegan(touch, rects); };
     // The listener being replaced may be the one whose handler is running: it stays alive
     // until the end of the frame.
@@ -129,7 +129,7 @@ void TitleScene::touchEvent() {
         listener_->autorelease();
     }
     listener_ = listener;
-    eng::Engine::get().touches().addWithNode(listener, this);
+    eng::Engine::get().touches().addForNode(listener, this);
 }
 
 void TitleScene::removeTitleListener() {

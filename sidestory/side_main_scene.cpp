@@ -15,7 +15,7 @@ bool SideMainScene::init() {
     listener_ = eng::OneTouchListener::create();
     listener_->onBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
     listener_->onEnded = [this](eng::Touch* t) { onTouchEnded(t); };
-    eng::Engine::get().touches().addWithNode(listener_.get(), this);
+    eng::Engine::get().touches().addForNode(listener_.get(), this);
     return true;
 }
 

@@ -265,7 +265,7 @@ bool Files::createFolders(const std::string& path) {
 
 bool Files::isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
 
-void Files::purgeLookupCache() {
+void Files::dropLookupCache() {
     FileState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.found.clear();

@@ -36,7 +36,7 @@ public:
     static bool createFolders(const std::string& path);
     static bool isAbsolute(const std::string& path);
 
-    static void purgeLookupCache();
+    static void dropLookupCache();
 };
 
 } // namespace eng

@@ -259,7 +259,7 @@ RcString* RcString::create(std::string text) {
     return s;
 }
 
-RcString* RcString::createWithFormat(const char* fmt, ...) {
+RcString* RcString::createFormatted(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
     std::string text = vformat(fmt, ap);

@@ -85,7 +85,7 @@ const Value& require(const ValueMap& map, const std::string& key, const std::str
 class RcString : public RefCounted {
 public:
     static RcString* create(std::string text);
-    static RcString* createWithFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    static RcString* createFormatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
     const std::string& str() const { return text_; }
     const char* c_str() const { return text_.c_str(); }
     void set(std::string t) { text_ = std::move(t); }

@@ -572,7 +572,7 @@ private:
             else e.stopAnimation();
         } else if (c == "foreground") {
             need(w, 1, "foreground");
-            if (Application* app = Application::instance()) app->willEnterForeground();
+            if (Application* app = Application::instance()) app->enteringForeground();
             else e.startAnimation();
         } else if (c == "tree") {
             need(w, 2, "tree FILE");

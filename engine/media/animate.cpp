@@ -6,33 +6,33 @@
 
 namespace eng {
 
-Animation* Animation::create(const std::vector<SpriteFrame*>& frames, float delayPerFrame, unsigned loops) {
+Animation* Animation::create(const std::vector<SheetFrame*>& frames, float delayPerFrame, unsigned loops) {
     Animation* a = new Animation();
-    for (SpriteFrame* f : frames) a->addFrame(f);
+    for (SheetFrame* f : frames) a->addFrame(f);
     a->delay_ = delayPerFrame;
     a->loops_ = loops;
     a->autorelease();
     return a;
 }
-void Animation::addFrame(SpriteFrame* frame) {
+void Animation::addFrame(SheetFrame* frame) {
     if (!frame) return;
     frame->retain();
     frames_.push_back(frame);
 }
 Animation::~Animation() {
-    for (SpriteFrame* f : frames_) f->release();
+    for (SheetFrame* f : frames_) f->release();
 }
 
 Animate* Animate::create(Animation* animation) {
     Animate* a = new Animate();
     a->animation_ = animation;
     if (animation) animation->retain();
-    a->initWithDuration(animation ? animation->duration() : 0);
+    a->initDuration(animation ? animation->duration() : 0);
     a->autorelease();
     return a;
 }
-void Animate::startWithTarget(Node* target) {
-    IntervalAction::startWithTarget(target);
+void Animate::startOn(Node* target) {
+    IntervalAction::startOn(target);
     lastIndex_ = -1;
 }
 void Animate::progress(float t) {

@@ -234,7 +234,7 @@ GlyphAtlas* atlasFor(const std::string& fontFile, float size) {
 
 }  // namespace
 
-void purgeUnusedFontAtlases() {
+void dropUnusedFontAtlases() {
     releaseUnshared(atlases());
     auto& f = faces();
     for (auto it = f.begin(); it != f.end();) {

@@ -69,7 +69,7 @@ private:
 };
 
 // Drops glyph atlases no label holds, and the font files they used.
-void purgeUnusedFontAtlases();
+void dropUnusedFontAtlases();
 std::size_t fontAtlasCount();
 
 } // namespace eng

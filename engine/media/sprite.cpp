@@ -12,9 +12,9 @@
 
 namespace eng {
 
-SpriteFrame* SpriteFrame::create(Texture* texture, Rect rect, bool rotated, Vec2 offset, Size originalSize,
+SheetFrame* SheetFrame::create(Texture* texture, Rect rect, bool rotated, Vec2 offset, Size originalSize,
                                  const std::string& name) {
-    SpriteFrame* f = new SpriteFrame();
+    SheetFrame* f = new SheetFrame();
     f->texture_ = texture;
     if (texture) texture->retain();
     f->rect_ = rect;
@@ -25,11 +25,11 @@ SpriteFrame* SpriteFrame::create(Texture* texture, Rect rect, bool rotated, Vec2
     f->autorelease();
     return f;
 }
-SpriteFrame* SpriteFrame::createFromTexture(Texture* texture, const std::string& name) {
+SheetFrame* SheetFrame::createFromTexture(Texture* texture, const std::string& name) {
     Size s = texture ? texture->size() : Size();
     return create(texture, Rect(0, 0, s.width, s.height), false, Vec2(), s, name);
 }
-SpriteFrame::~SpriteFrame() { if (texture_) texture_->release(); }
+SheetFrame::~SheetFrame() { if (texture_) texture_->release(); }
 
 namespace {
 
@@ -74,7 +74,7 @@ std::string folderOf(const std::string& path) {
 }
 
 struct FrameStore {
-    std::map<std::string, SpriteFrame*> frames;  // one reference each
+    std::map<std::string, SheetFrame*> frames;  // one reference each
     // Sheets added, by resolved path, with the frame names each one defines.
     std::map<std::string, std::vector<std::string>> sheets;
 };
@@ -85,7 +85,7 @@ FrameStore& store() {
 }
 
 // One frame of a sheet in any of the common layouts (formats 0 to 3), told apart by their keys.
-SpriteFrame* frameFromEntry(Texture* texture, const ValueMap& e, const std::string& name) {
+SheetFrame* frameFromEntry(Texture* texture, const ValueMap& e, const std::string& name) {
     Rect rect;
     bool rotated = false;
     Vec2 offset;
@@ -109,7 +109,7 @@ SpriteFrame* frameFromEntry(Texture* texture, const ValueMap& e, const std::stri
                         std::fabs(lookup(e, "originalHeight").asFloat()));
     }
     if (original.width <= 0 || original.height <= 0) original = rect.size;
-    SpriteFrame* f = SpriteFrame::create(texture, rect, rotated, offset, original, name);
+    SheetFrame* f = SheetFrame::create(texture, rect, rotated, offset, original, name);
     f->retain();
     return f;
 }
@@ -145,9 +145,9 @@ bool loadSheet(const std::string& plistFile, const std::string& textureFile) {
     // A picture named by the sheet lies next to it; a name given by the caller goes through Files.
     if (textureFile.empty() && !Files::isAbsolute(texName)) {
         std::string beside = folderOf(full) + texName;
-        if (Files::exists(beside)) texture = TextureCache::shared().load(beside);
+        if (Files::exists(beside)) texture = TextureRegistry::shared().load(beside);
     }
-    if (!texture) texture = TextureCache::shared().load(texName);
+    if (!texture) texture = TextureRegistry::shared().load(texName);
     if (!texture) {
         logLine(LogPriority::Warn, "engine", "sprite sheet " + plistFile + ": texture missing: " + texName);
         return false;
@@ -182,13 +182,13 @@ bool FrameCache::hasSheet(const std::string& plistFile) const {
     return !full.empty() && store().sheets.count(full) > 0;
 }
 
-SpriteFrame* FrameCache::find(const std::string& frameName) const {
+SheetFrame* FrameCache::find(const std::string& frameName) const {
     auto& m = store().frames;
     auto it = m.find(frameName);
     return it == m.end() ? nullptr : it->second;
 }
 
-void FrameCache::add(SpriteFrame* frame, const std::string& name) {
+void FrameCache::add(SheetFrame* frame, const std::string& name) {
     if (!frame) return;
     auto& m = store().frames;
     frame->retain();
@@ -201,7 +201,7 @@ void FrameCache::add(SpriteFrame* frame, const std::string& name) {
     }
 }
 
-void FrameCache::purgeUnused() {
+void FrameCache::dropUnused() {
     FrameStore& st = store();
     if (!releaseUnshared(st.frames)) return;
     // A sheet that lost a frame counts as not added, so adding it again restores the frame.
@@ -223,11 +223,11 @@ void FrameCache::clear() {
 
 std::size_t FrameCache::count() const { return store().frames.size(); }
 
-void purgeUnusedMedia() {
-    FrameCache::shared().purgeUnused();
-    TextureCache::shared().purgeUnused();
-    purgeUnusedFontAtlases();
-    Files::purgeLookupCache();
+void dropUnusedMedia() {
+    FrameCache::shared().dropUnused();
+    TextureRegistry::shared().dropUnused();
+    dropUnusedFontAtlases();
+    Files::dropLookupCache();
 }
 
 Sprite::Sprite() { setAnchor(Vec2(0.5f, 0.5f)); }
@@ -246,52 +246,52 @@ Sprite* Sprite::create() {
 
 Sprite* Sprite::create(const std::string& file) {
     Sprite* s = new Sprite();
-    if (!s->initWithFile(file)) { delete s; return nullptr; }
+    if (!s->initFromFile(file)) { delete s; return nullptr; }
     s->autorelease();
     return s;
 }
 
-Sprite* Sprite::createWithFrameName(const std::string& frameName) {
-    SpriteFrame* f = FrameCache::shared().find(frameName);
+Sprite* Sprite::createFromFrameName(const std::string& frameName) {
+    SheetFrame* f = FrameCache::shared().find(frameName);
     if (!f) {
         logLine(LogPriority::Warn, "engine", "sprite frame not found: " + frameName);
         return nullptr;
     }
-    return createWithFrame(f);
+    return createFromFrame(f);
 }
 
-Sprite* Sprite::createWithFrame(SpriteFrame* frame) {
+Sprite* Sprite::createFromFrame(SheetFrame* frame) {
     Sprite* s = new Sprite();
-    if (!s->initWithFrame(frame)) { delete s; return nullptr; }
+    if (!s->initFromFrame(frame)) { delete s; return nullptr; }
     s->autorelease();
     return s;
 }
 
-Sprite* Sprite::createWithTexture(Texture* texture) {
+Sprite* Sprite::createFromTexture(Texture* texture) {
     Sprite* s = new Sprite();
-    if (!s->initWithTexture(texture)) { delete s; return nullptr; }
+    if (!s->initFromTexture(texture)) { delete s; return nullptr; }
     s->autorelease();
     return s;
 }
 
 bool Sprite::init() { return Node::init(); }
 
-bool Sprite::initWithFile(const std::string& file) { return Sprite::init() && setTextureFile(file); }
+bool Sprite::initFromFile(const std::string& file) { return Sprite::init() && setTextureFile(file); }
 
-bool Sprite::initWithFrame(SpriteFrame* frame) {
+bool Sprite::initFromFrame(SheetFrame* frame) {
     if (!frame || !Sprite::init()) return false;
     setFrame(frame);
     return true;
 }
 
-bool Sprite::initWithTexture(Texture* texture) {
+bool Sprite::initFromTexture(Texture* texture) {
     if (!texture || !Sprite::init()) return false;
     assignRetained(texture_, texture);
-    setTextureRect(Rect(0, 0, texture->size().width, texture->size().height));
+    setPictureRect(Rect(0, 0, texture->size().width, texture->size().height));
     return true;
 }
 
-void Sprite::setFrame(SpriteFrame* frame) {
+void Sprite::setFrame(SheetFrame* frame) {
     if (!frame) return;
     assignRetained(frame_, frame);
     assignRetained(texture_, frame->texture());
@@ -304,7 +304,7 @@ void Sprite::setFrame(SpriteFrame* frame) {
 }
 
 bool Sprite::setFrameByName(const std::string& frameName) {
-    SpriteFrame* f = FrameCache::shared().find(frameName);
+    SheetFrame* f = FrameCache::shared().find(frameName);
     if (!f) {
         logLine(LogPriority::Warn, "engine", "sprite frame not found: " + frameName);
         return false;
@@ -314,15 +314,15 @@ bool Sprite::setFrameByName(const std::string& frameName) {
 }
 
 bool Sprite::setTextureFile(const std::string& file) {
-    Texture* t = TextureCache::shared().load(file);
+    Texture* t = TextureRegistry::shared().load(file);
     if (!t) return false;
     assignRetained(texture_, t);
-    setTextureRect(Rect(0, 0, t->size().width, t->size().height));
+    setPictureRect(Rect(0, 0, t->size().width, t->size().height));
     file_ = file;
     return true;
 }
 
-void Sprite::setTextureRect(Rect rect) {
+void Sprite::setPictureRect(Rect rect) {
     // The sprite shows this rectangle now, not a frame.
     if (frame_) { frame_->release(); frame_ = nullptr; }
     frameName_.clear();

@@ -8,18 +8,18 @@
 namespace eng {
 
 // A rectangle of a texture with its trimming data, as in a sprite sheet.
-class SpriteFrame : public RefCounted {
+class SheetFrame : public RefCounted {
 public:
-    static SpriteFrame* create(Texture* texture, Rect rect, bool rotated, Vec2 offset, Size originalSize,
+    static SheetFrame* create(Texture* texture, Rect rect, bool rotated, Vec2 offset, Size originalSize,
                                const std::string& name);
-    static SpriteFrame* createFromTexture(Texture* texture, const std::string& name);  // whole picture
+    static SheetFrame* createFromTexture(Texture* texture, const std::string& name);  // whole picture
     Texture* texture() const { return texture_; }
     Rect rect() const { return rect_; }
     bool rotated() const { return rotated_; }
     Vec2 offset() const { return offset_; }
     Size originalSize() const { return originalSize_; }
     const std::string& name() const { return name_; }
-    ~SpriteFrame() override;
+    ~SheetFrame() override;
 private:
     Texture* texture_ = nullptr;
     Rect rect_;
@@ -38,24 +38,24 @@ public:
     bool addSheet(const std::string& plistFile);  // texture = the plist's metadata textureFileName
     bool addSheet(const std::string& plistFile, const std::string& textureFile);
     bool hasSheet(const std::string& plistFile) const;
-    SpriteFrame* find(const std::string& frameName) const;  // null when absent
-    void add(SpriteFrame* frame, const std::string& name);
-    void purgeUnused();
+    SheetFrame* find(const std::string& frameName) const;  // null when absent
+    void add(SheetFrame* frame, const std::string& name);
+    void dropUnused();
     void clear();
     std::size_t count() const;
 };
 
 class Animation : public RefCounted {
 public:
-    static Animation* create(const std::vector<SpriteFrame*>& frames, float delayPerFrame, unsigned loops = 1);
-    const std::vector<SpriteFrame*>& frames() const { return frames_; }
+    static Animation* create(const std::vector<SheetFrame*>& frames, float delayPerFrame, unsigned loops = 1);
+    const std::vector<SheetFrame*>& frames() const { return frames_; }
     float delayPerFrame() const { return delay_; }
     unsigned loops() const { return loops_; }
     float duration() const { return delay_ * frames_.size() * loops_; }
-    void addFrame(SpriteFrame* frame);
+    void addFrame(SheetFrame* frame);
     ~Animation() override;
 private:
-    std::vector<SpriteFrame*> frames_;
+    std::vector<SheetFrame*> frames_;
     float delay_ = 0;
     unsigned loops_ = 1;
 };
@@ -64,20 +64,20 @@ class Sprite : public Node {
 public:
     static Sprite* create();                            // empty
     static Sprite* create(const std::string& file);     // null when the file is missing
-    static Sprite* createWithFrameName(const std::string& frameName);  // null when absent
-    static Sprite* createWithFrame(SpriteFrame* frame);
-    static Sprite* createWithTexture(Texture* texture);
+    static Sprite* createFromFrameName(const std::string& frameName);  // null when absent
+    static Sprite* createFromFrame(SheetFrame* frame);
+    static Sprite* createFromTexture(Texture* texture);
     bool init() override;
-    bool initWithFile(const std::string& file);
-    bool initWithFrame(SpriteFrame* frame);
-    bool initWithTexture(Texture* texture);
+    bool initFromFile(const std::string& file);
+    bool initFromFrame(SheetFrame* frame);
+    bool initFromTexture(Texture* texture);
 
-    void setFrame(SpriteFrame* frame);      // content size = the frame's original size
+    void setFrame(SheetFrame* frame);      // content size = the frame's original size
     bool setFrameByName(const std::string& frameName);
     bool setTextureFile(const std::string& file);  // texture rect = the whole new picture
-    void setTextureRect(Rect rect);
+    void setPictureRect(Rect rect);
     Texture* texture() const { return texture_; }
-    SpriteFrame* frame() const { return frame_; }
+    SheetFrame* frame() const { return frame_; }
     Rect textureRect() const { return rect_; }
     const std::string& shownFile() const { return file_; }        // file name as given, or ""
     const std::string& shownFrameName() const { return frameName_; }  // frame name, or ""
@@ -90,7 +90,7 @@ protected:
     Sprite();
 private:
     Texture* texture_ = nullptr;
-    SpriteFrame* frame_ = nullptr;
+    SheetFrame* frame_ = nullptr;
     Rect rect_;
     bool rotated_ = false;
     Vec2 offset_;
@@ -99,6 +99,6 @@ private:
 
 // The purge of a floor change: frames, then textures, font atlases and file look-ups that
 // nothing but their caches holds.
-void purgeUnusedMedia();
+void dropUnusedMedia();
 
 } // namespace eng

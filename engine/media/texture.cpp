@@ -140,12 +140,12 @@ std::map<std::string, Texture*>& textures() {
 }
 }  // namespace
 
-TextureCache& TextureCache::shared() {
-    static TextureCache c;
+TextureRegistry& TextureRegistry::shared() {
+    static TextureRegistry c;
     return c;
 }
 
-Texture* TextureCache::load(const std::string& file) {
+Texture* TextureRegistry::load(const std::string& file) {
     std::string full = Files::fullPath(file);
     if (full.empty()) {
         logLine(LogPriority::Warn, "engine", "texture: file not found: " + file);
@@ -161,7 +161,7 @@ Texture* TextureCache::load(const std::string& file) {
     return t;
 }
 
-Texture* TextureCache::find(const std::string& file) const {
+Texture* TextureRegistry::find(const std::string& file) const {
     auto& m = textures();
     auto it = m.find(file);
     if (it != m.end()) return it->second;
@@ -171,14 +171,14 @@ Texture* TextureCache::find(const std::string& file) const {
     return it == m.end() ? nullptr : it->second;
 }
 
-void TextureCache::purgeUnused() { releaseUnshared(textures()); }
+void TextureRegistry::dropUnused() { releaseUnshared(textures()); }
 
-void TextureCache::clear() {
+void TextureRegistry::clear() {
     auto& m = textures();
     for (auto& [k, t] : m) t->release();
     m.clear();
 }
 
-std::size_t TextureCache::count() const { return textures().size(); }
+std::size_t TextureRegistry::count() const { return textures().size(); }
 
 }  // namespace eng

@@ -48,12 +48,12 @@ private:
     std::string key_;
 };
 
-class TextureCache {
+class TextureRegistry {
 public:
-    static TextureCache& shared();
+    static TextureRegistry& shared();
     Texture* load(const std::string& file);  // resolved through Files; null (logged) when missing
     Texture* find(const std::string& file) const;
-    void purgeUnused();  // drops textures nothing else holds
+    void dropUnused();  // drops textures nothing else holds
     void clear();
     std::size_t count() const;
 };

@@ -25,11 +25,11 @@ unsigned char lerpOpacity(unsigned char from, unsigned char to, float t) {
 
 // ---- base classes ----------------------------------------------------------------------------
 
-void Action::startWithTarget(Node* target) { target_ = target; }
+void Action::startOn(Node* target) { target_ = target; }
 void Action::stop() { target_ = nullptr; }
 
-void InstantAction::startWithTarget(Node* target) {
-    Action::startWithTarget(target);
+void InstantAction::startOn(Node* target) {
+    Action::startOn(target);
     done_ = false;
 }
 
@@ -39,13 +39,13 @@ void InstantAction::step(float) {
     execute();
 }
 
-bool IntervalAction::initWithDuration(float seconds) {
+bool IntervalAction::initDuration(float seconds) {
     duration_ = seconds > 0 ? seconds : 0;
     return true;
 }
 
-void IntervalAction::startWithTarget(Node* target) {
-    Action::startWithTarget(target);
+void IntervalAction::startOn(Node* target) {
+    Action::startOn(target);
     elapsed_ = 0;
     total_ = 0;
     first_ = true;
@@ -75,12 +75,12 @@ bool IntervalAction::isDone() const { return done_; }
 
 MoveTo* MoveTo::create(float seconds, Vec2 to) {
     auto* a = new MoveTo();
-    a->initWithDuration(seconds);
+    a->initDuration(seconds);
     a->to_ = to;
     return autoreleased(a);
 }
-void MoveTo::startWithTarget(Node* target) {
-    IntervalAction::startWithTarget(target);
+void MoveTo::startOn(Node* target) {
+    IntervalAction::startOn(target);
     from_ = target ? target->position() : Vec2();
 }
 void MoveTo::progress(float t) {
@@ -90,12 +90,12 @@ Action* MoveTo::clone() const { return MoveTo::create(duration_, to_); }
 
 MoveBy* MoveBy::create(float seconds, Vec2 delta) {
     auto* a = new MoveBy();
-    a->initWithDuration(seconds);
+    a->initDuration(seconds);
     a->delta_ = delta;
     return autoreleased(a);
 }
-void MoveBy::startWithTarget(Node* target) {
-    IntervalAction::startWithTarget(target);
+void MoveBy::startOn(Node* target) {
+    IntervalAction::startOn(target);
     start_ = target ? target->position() : Vec2();
 }
 void MoveBy::progress(float t) {
@@ -105,12 +105,12 @@ Action* MoveBy::clone() const { return MoveBy::create(duration_, delta_); }
 
 FadeTo* FadeTo::create(float seconds, unsigned char opacity) {
     auto* a = new FadeTo();
-    a->initWithDuration(seconds);
+    a->initDuration(seconds);
     a->to_ = opacity;
     return autoreleased(a);
 }
-void FadeTo::startWithTarget(Node* target) {
-    IntervalAction::startWithTarget(target);
+void FadeTo::startOn(Node* target) {
+    IntervalAction::startOn(target);
     from_ = target ? target->opacity() : 0;
 }
 void FadeTo::progress(float t) {
@@ -120,7 +120,7 @@ Action* FadeTo::clone() const { return FadeTo::create(duration_, to_); }
 
 FadeIn* FadeIn::create(float seconds) {
     auto* a = new FadeIn();
-    a->initWithDuration(seconds);
+    a->initDuration(seconds);
     a->to_ = 255;
     return autoreleased(a);
 }
@@ -128,7 +128,7 @@ Action* FadeIn::clone() const { return FadeIn::create(duration_); }
 
 FadeOut* FadeOut::create(float seconds) {
     auto* a = new FadeOut();
-    a->initWithDuration(seconds);
+    a->initDuration(seconds);
     a->to_ = 0;
     return autoreleased(a);
 }
@@ -136,19 +136,19 @@ Action* FadeOut::clone() const { return FadeOut::create(duration_); }
 
 Wait* Wait::create(float seconds) {
     auto* a = new Wait();
-    a->initWithDuration(seconds);
+    a->initDuration(seconds);
     return autoreleased(a);
 }
 Action* Wait::clone() const { return Wait::create(duration_); }
 
 Blink* Blink::create(float seconds, int blinks) {
     auto* a = new Blink();
-    a->initWithDuration(seconds);
+    a->initDuration(seconds);
     a->blinks_ = blinks > 0 ? blinks : 1;
     return autoreleased(a);
 }
-void Blink::startWithTarget(Node* target) {
-    IntervalAction::startWithTarget(target);
+void Blink::startOn(Node* target) {
+    IntervalAction::startOn(target);
     originalVisible_ = target ? target->isVisible() : true;
 }
 void Blink::progress(float t) {
@@ -201,12 +201,12 @@ Sequence* Sequence::create(const std::vector<Action*>& actions) {
     return autoreleased(s);
 }
 
-void Sequence::startWithTarget(Node* target) {
-    Action::startWithTarget(target);
+void Sequence::startOn(Node* target) {
+    Action::startOn(target);
     ++run_;
     current_ = 0;
     done_ = actions_.empty();
-    if (!done_) actions_[0]->startWithTarget(target);
+    if (!done_) actions_[0]->startOn(target);
 }
 
 // The next action gets its first step (elapsed 0) in the frame the previous one ends, so a run
@@ -223,7 +223,7 @@ void Sequence::step(float dt) {
         if (!a->isDone()) return;
         a->stop();
         if (++current_ == actions_.size()) break;
-        actions_[current_]->startWithTarget(target);
+        actions_[current_]->startOn(target);
         if (run != run_) return;
         d = 0;
     }
@@ -241,23 +241,23 @@ bool Sequence::isDone() const { return done_; }
 Action* Sequence::clone() const { return Sequence::create(cloneAll(actions_)); }
 Sequence::~Sequence() { releaseAll(actions_); }
 
-Spawn* Spawn::create(std::initializer_list<Action*> actions) { return create(std::vector<Action*>(actions)); }
+Parallel* Parallel::create(std::initializer_list<Action*> actions) { return create(std::vector<Action*>(actions)); }
 
-Spawn* Spawn::create(const std::vector<Action*>& actions) {
-    auto* s = new Spawn();
+Parallel* Parallel::create(const std::vector<Action*>& actions) {
+    auto* s = new Parallel();
     s->actions_ = retainAll(actions);
     s->finished_.assign(s->actions_.size(), true);
     return autoreleased(s);
 }
 
-void Spawn::startWithTarget(Node* target) {
-    Action::startWithTarget(target);
+void Parallel::startOn(Node* target) {
+    Action::startOn(target);
     ++run_;
     finished_.assign(actions_.size(), false);
-    for (Action* a : actions_) a->startWithTarget(target);
+    for (Action* a : actions_) a->startOn(target);
 }
 
-void Spawn::step(float dt) {
+void Parallel::step(float dt) {
     unsigned run = run_;
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         if (finished_[i]) continue;
@@ -270,7 +270,7 @@ void Spawn::step(float dt) {
     }
 }
 
-void Spawn::stop() {
+void Parallel::stop() {
     ++run_;
     for (std::size_t i = 0; i < actions_.size(); ++i)
         if (!finished_[i]) {
@@ -280,13 +280,13 @@ void Spawn::stop() {
     Action::stop();
 }
 
-bool Spawn::isDone() const {
+bool Parallel::isDone() const {
     for (bool f : finished_)
         if (!f) return false;
     return true;
 }
-Action* Spawn::clone() const { return Spawn::create(cloneAll(actions_)); }
-Spawn::~Spawn() { releaseAll(actions_); }
+Action* Parallel::clone() const { return Parallel::create(cloneAll(actions_)); }
+Parallel::~Parallel() { releaseAll(actions_); }
 
 Repeat* Repeat::create(Action* action, unsigned times) {
     if (!action) return nullptr;
@@ -298,12 +298,12 @@ Repeat* Repeat::create(Action* action, unsigned times) {
     return autoreleased(r);
 }
 
-void Repeat::startWithTarget(Node* target) {
-    Action::startWithTarget(target);
+void Repeat::startOn(Node* target) {
+    Action::startOn(target);
     ++run_;
     done_ = 0;
     innerSteps_ = 0;
-    if (times_ > 0) inner_->startWithTarget(target);
+    if (times_ > 0) inner_->startOn(target);
 }
 
 namespace {
@@ -324,7 +324,7 @@ void stepLoop(Action* inner, Node* target, float dt, const unsigned& run, unsign
     if (!again()) return;
     bool instant = innerSteps == 1;
     innerSteps = 0;
-    inner->startWithTarget(target);
+    inner->startOn(target);
     if (instant || started != run) return;
     inner->step(0);
     if (started != run) return;
@@ -350,33 +350,33 @@ Repeat::~Repeat() {
     if (inner_) inner_->release();
 }
 
-RepeatForever* RepeatForever::create(Action* action) {
+Loop* Loop::create(Action* action) {
     if (!action) return nullptr;
-    auto* r = new RepeatForever();
+    auto* r = new Loop();
     action->retain();
     r->inner_ = action;
     return autoreleased(r);
 }
 
-void RepeatForever::startWithTarget(Node* target) {
-    Action::startWithTarget(target);
+void Loop::startOn(Node* target) {
+    Action::startOn(target);
     ++run_;
     innerSteps_ = 0;
-    inner_->startWithTarget(target);
+    inner_->startOn(target);
 }
 
-void RepeatForever::step(float dt) {
+void Loop::step(float dt) {
     stepLoop(inner_, target_, dt, run_, innerSteps_, [] { return true; });
 }
 
-void RepeatForever::stop() {
+void Loop::stop() {
     ++run_;
     inner_->stop();
     Action::stop();
 }
 
-Action* RepeatForever::clone() const { return RepeatForever::create(inner_->clone()); }
-RepeatForever::~RepeatForever() {
+Action* Loop::clone() const { return Loop::create(inner_->clone()); }
+Loop::~Loop() {
     if (inner_) inner_->release();
 }
 
@@ -388,7 +388,7 @@ CallBack* CallBack::create(std::function<void()> fn) {
     return autoreleased(c);
 }
 
-CallBack* CallBack::createWithNode(std::function<void(Node*)> fn) {
+CallBack* CallBack::createForNode(std::function<void(Node*)> fn) {
     auto* c = new CallBack();
     c->fnNode_ = std::move(fn);
     return autoreleased(c);
@@ -416,9 +416,9 @@ RunOn* RunOn::create(Node* other, Action* action) {
     return autoreleased(r);
 }
 
-void RunOn::startWithTarget(Node* target) {
-    Action::startWithTarget(target);
-    inner_->startWithTarget(other_);
+void RunOn::startOn(Node* target) {
+    Action::startOn(target);
+    inner_->startOn(other_);
 }
 
 void RunOn::step(float dt) {
@@ -442,7 +442,7 @@ RunOn::~RunOn() {
 
 // ---- follow ----------------------------------------------------------------------------------
 
-bool FollowBase::initWithFollowed(Node* followed) {
+bool FollowBase::initFollowing(Node* followed) {
     assignRetained(followed_, followed);
     return followed_ != nullptr;
 }

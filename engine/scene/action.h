@@ -16,7 +16,7 @@ class Animation;
 
 class Action : public RefCounted {
 public:
-    virtual void startWithTarget(Node* target);  // (re)starts from the beginning
+    virtual void startOn(Node* target);  // (re)starts from the beginning
     virtual void step(float dt) = 0;             // one frame
     virtual void stop();                         // called when removed from its node
     virtual bool isDone() const = 0;
@@ -36,7 +36,7 @@ private:
 // Finishes at once in its first step.
 class InstantAction : public Action {
 public:
-    void startWithTarget(Node* target) override;
+    void startOn(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return done_; }
     virtual void execute() = 0;
@@ -48,10 +48,10 @@ private:
 // Base for actions with a duration: progress(t) with t in [0, 1]; the last call is exactly t = 1.
 class IntervalAction : public Action {
 public:
-    bool initWithDuration(float seconds);
+    bool initDuration(float seconds);
     float duration() const { return duration_; }
     float elapsed() const { return elapsed_; }
-    void startWithTarget(Node* target) override;
+    void startOn(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
     virtual void progress(float t) = 0;
@@ -67,7 +67,7 @@ protected:
 class MoveTo : public IntervalAction {
 public:
     static MoveTo* create(float seconds, Vec2 to);
-    void startWithTarget(Node* target) override;
+    void startOn(Node* target) override;
     void progress(float t) override;
     Action* clone() const override;
 private:
@@ -77,7 +77,7 @@ private:
 class MoveBy : public IntervalAction {
 public:
     static MoveBy* create(float seconds, Vec2 delta);
-    void startWithTarget(Node* target) override;
+    void startOn(Node* target) override;
     void progress(float t) override;
     Action* clone() const override;
 private:
@@ -87,7 +87,7 @@ private:
 class FadeTo : public IntervalAction {
 public:
     static FadeTo* create(float seconds, unsigned char opacity);
-    void startWithTarget(Node* target) override;
+    void startOn(Node* target) override;
     void progress(float t) override;
     Action* clone() const override;
 protected:
@@ -116,7 +116,7 @@ public:
 class Blink : public IntervalAction {
 public:
     static Blink* create(float seconds, int blinks);
-    void startWithTarget(Node* target) override;
+    void startOn(Node* target) override;
     void progress(float t) override;
     void stop() override;
     Action* clone() const override;
@@ -129,7 +129,7 @@ class Sequence : public Action {
 public:
     static Sequence* create(std::initializer_list<Action*> actions);
     static Sequence* create(const std::vector<Action*>& actions);
-    void startWithTarget(Node* target) override;
+    void startOn(Node* target) override;
     void step(float dt) override;
     void stop() override;
     bool isDone() const override;
@@ -142,16 +142,16 @@ private:
     unsigned run_ = 0;  // bumped by start and stop, to notice a restart from inside a step
 };
 
-class Spawn : public Action {
+class Parallel : public Action {
 public:
-    static Spawn* create(std::initializer_list<Action*> actions);
-    static Spawn* create(const std::vector<Action*>& actions);
-    void startWithTarget(Node* target) override;
+    static Parallel* create(std::initializer_list<Action*> actions);
+    static Parallel* create(const std::vector<Action*>& actions);
+    void startOn(Node* target) override;
     void step(float dt) override;
     void stop() override;
     bool isDone() const override;
     Action* clone() const override;
-    ~Spawn() override;
+    ~Parallel() override;
 private:
     std::vector<Action*> actions_;
     std::vector<bool> finished_;
@@ -161,7 +161,7 @@ private:
 class Repeat : public Action {
 public:
     static Repeat* create(Action* action, unsigned times);
-    void startWithTarget(Node* target) override;
+    void startOn(Node* target) override;
     void step(float dt) override;
     void stop() override;
     bool isDone() const override;
@@ -174,16 +174,16 @@ private:
     unsigned innerSteps_ = 0;  // steps of the inner action since it was last started
 };
 
-class RepeatForever : public Action {
+class Loop : public Action {
 public:
-    static RepeatForever* create(Action* action);
-    void startWithTarget(Node* target) override;
+    static Loop* create(Action* action);
+    void startOn(Node* target) override;
     void step(float dt) override;
     void stop() override;
     bool isDone() const override { return false; }
     Action* clone() const override;
     Action* inner() const { return inner_; }
-    ~RepeatForever() override;
+    ~Loop() override;
 private:
     Action* inner_ = nullptr;
     unsigned run_ = 0;
@@ -194,7 +194,7 @@ private:
 class CallBack : public InstantAction {
 public:
     static CallBack* create(std::function<void()> fn);
-    static CallBack* createWithNode(std::function<void(Node*)> fn);
+    static CallBack* createForNode(std::function<void(Node*)> fn);
     void execute() override;
     Action* clone() const override;
 private:
@@ -206,7 +206,7 @@ private:
 class RunOn : public Action {
 public:
     static RunOn* create(Node* other, Action* action);
-    void startWithTarget(Node* target) override;
+    void startOn(Node* target) override;
     void step(float dt) override;
     void stop() override;
     bool isDone() const override;
@@ -221,7 +221,7 @@ private:
 class Animate : public IntervalAction {
 public:
     static Animate* create(Animation* animation);
-    void startWithTarget(Node* target) override;
+    void startOn(Node* target) override;
     void progress(float t) override;
     Action* clone() const override;
     Animation* animation() const { return animation_; }
@@ -235,7 +235,7 @@ private:
 // when the followed node is no longer running.
 class FollowBase : public Action {
 public:
-    bool initWithFollowed(Node* followed);
+    bool initFollowing(Node* followed);
     Node* followed() const { return followed_; }
     void step(float dt) override;
     bool isDone() const override;

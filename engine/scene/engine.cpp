@@ -30,13 +30,13 @@ struct Engine::Impl {
     // Display
     bool hasView = false;
     std::string viewName;
-    bool displayStats = false;
-    double animationInterval = 1.0 / 60.0;
+    bool frameStatisticsShown = false;
+    double frameInterval = 1.0 / 60.0;
     Size design = kDefaultDesign;
     float contentScale = 1.0f;
     bool depthTest = false;
     bool projection2D = false;
-    ResolutionPolicy policy = ResolutionPolicy::ShowAll;
+    FitMode policy = FitMode::ShowWhole;
 
     // Input
     struct TouchEvent {
@@ -194,13 +194,13 @@ void Engine::reset() {
     m.drawer = nullptr;
     m.hasView = false;
     m.viewName.clear();
-    m.displayStats = false;
-    m.animationInterval = 1.0 / 60.0;
+    m.frameStatisticsShown = false;
+    m.frameInterval = 1.0 / 60.0;
     m.design = kDefaultDesign;
     m.contentScale = 1.0f;
     m.depthTest = false;
     m.projection2D = false;
-    m.policy = ResolutionPolicy::ShowAll;
+    m.policy = FitMode::ShowWhole;
     m.endRequested = false;
     m.sceneObserver = nullptr;
     Audio::resetState();
@@ -220,7 +220,7 @@ const char* opName(int kind) {
 }
 }  // namespace
 
-void Engine::runWithScene(Scene* scene) {
+void Engine::runFirstScene(Scene* scene) {
     if (!scene) return;
     Impl& m = *impl_;
     scene->retain();
@@ -267,10 +267,10 @@ void Engine::createView(const std::string& name) {
     impl_->viewName = name;
 }
 const std::string& Engine::viewName() const { return impl_->viewName; }
-void Engine::setDisplayStats(bool on) { impl_->displayStats = on; }
-void Engine::setAnimationInterval(double seconds) { impl_->animationInterval = seconds; }
-double Engine::animationInterval() const { return impl_->animationInterval; }
-void Engine::setDesignResolution(Size size, ResolutionPolicy policy) {
+void Engine::showFrameStatistics(bool on) { impl_->frameStatisticsShown = on; }
+void Engine::setFrameInterval(double seconds) { impl_->frameInterval = seconds; }
+double Engine::frameInterval() const { return impl_->frameInterval; }
+void Engine::setDesignResolution(Size size, FitMode policy) {
     impl_->design = size;
     impl_->policy = policy;
 }
@@ -282,11 +282,11 @@ void Engine::setDepthTest(bool on) { impl_->depthTest = on; }
 Size Engine::visibleSize() const { return impl_->design; }
 Vec2 Engine::visibleOrigin() const { return Vec2(0, 0); }
 Size Engine::windowSize() const { return impl_->design; }
-bool Engine::displayStats() const { return impl_->displayStats; }
+bool Engine::frameStatisticsShown() const { return impl_->frameStatisticsShown; }
 float Engine::contentScaleFactor() const { return impl_->contentScale; }
 bool Engine::projection2D() const { return impl_->projection2D; }
 bool Engine::depthTest() const { return impl_->depthTest; }
-ResolutionPolicy Engine::resolutionPolicy() const { return impl_->policy; }
+FitMode Engine::fitMode() const { return impl_->policy; }
 
 // ---- frame loop ------------------------------------------------------------------------------
 
@@ -491,7 +491,7 @@ TouchDispatcher& Engine::touches() { return impl_->touches; }
 
 // ---- scheduling ------------------------------------------------------------------------------
 
-void Engine::scheduleUpdate(Node* node) {
+void Engine::startUpdate(Node* node) {
     if (!node || node->updateScheduled_) return;
     Impl& m = *impl_;
     node->updateScheduled_ = true;
@@ -507,7 +507,7 @@ void Engine::scheduleUpdate(Node* node) {
     m.updates.push_back({node, m.tick, true});
 }
 
-void Engine::unscheduleUpdate(Node* node) {
+void Engine::stopUpdate(Node* node) {
     if (!node || !node->updateScheduled_) return;
     Impl& m = *impl_;
     node->updateScheduled_ = false;
@@ -604,7 +604,7 @@ Action* Engine::runAction(Node* node, Action* action) {
     action->managed_ = true;
     m.actions.push_back({node, action, m.tick, true});
     ++node->actionCount_;
-    action->startWithTarget(node);
+    action->startOn(node);
     return action;
 }
 

@@ -36,7 +36,7 @@ public:
     virtual ContextAttributes contextAttributes() { return {}; }
     virtual bool launchFinished() = 0;
     virtual void enteredBackground() {}
-    virtual void willEnterForeground() {}
+    virtual void enteringForeground() {}
     static Application* instance();
 protected:
     Application();
@@ -49,7 +49,7 @@ public:
     virtual void drawFrame(Scene* scene, const Transition* transition, float transitionProgress) = 0;
 };
 
-enum class ResolutionPolicy { ShowAll };
+enum class FitMode { ShowWhole };
 
 class Engine {
 public:
@@ -59,7 +59,7 @@ public:
 
     // Scene stack. Requests take effect at step 5 of the frame; the bookkeeping (depth, which
     // scene a replace replaces) already reflects requests made earlier in the same frame.
-    void runWithScene(Scene* scene);
+    void runFirstScene(Scene* scene);
     void pushScene(Scene* scene, Transition t = Transition::none());
     void replaceScene(Scene* scene, Transition t = Transition::none());
     void popScene(Transition t = Transition::none());  // popping the last scene ends the program
@@ -74,10 +74,10 @@ public:
     bool hasView() const;
     void createView(const std::string& name);
     const std::string& viewName() const;
-    void setDisplayStats(bool on);
-    void setAnimationInterval(double seconds);
-    double animationInterval() const;
-    void setDesignResolution(Size size, ResolutionPolicy policy);
+    void showFrameStatistics(bool on);
+    void setFrameInterval(double seconds);
+    double frameInterval() const;
+    void setDesignResolution(Size size, FitMode policy);
     Size designResolution() const;
     void setContentScaleFactor(float f);
     void setProjection2D();
@@ -86,11 +86,11 @@ public:
     Vec2 visibleOrigin() const;
     Size windowSize() const;  // in design units
     // What the set-up calls recorded (the launch is checked against them).
-    bool displayStats() const;
+    bool frameStatisticsShown() const;
     float contentScaleFactor() const;
     bool projection2D() const;
     bool depthTest() const;
-    ResolutionPolicy resolutionPolicy() const;
+    FitMode fitMode() const;
 
     // Frame loop
     void stepFrame();
@@ -107,8 +107,8 @@ public:
     TouchDispatcher& touches();
 
     // Scheduling, used by Node.
-    void scheduleUpdate(Node* node);
-    void unscheduleUpdate(Node* node);
+    void startUpdate(Node* node);
+    void stopUpdate(Node* node);
     bool isUpdateScheduled(const Node* node) const;
     void schedule(Node* node, std::function<void(float)> step, float interval, const std::string& key);
     void unschedule(Node* node, const std::string& key);

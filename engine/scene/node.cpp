@@ -257,8 +257,8 @@ void Node::stopActionByTag(int tag) {
 Action* Node::actionByTag(int tag) const { return Engine::get().actionByTag(this, tag); }
 std::size_t Node::runningActionCount() const { return actionCount_; }
 
-void Node::scheduleUpdate() { Engine::get().scheduleUpdate(this); }
-void Node::unscheduleUpdate() { Engine::get().unscheduleUpdate(this); }
+void Node::startUpdate() { Engine::get().startUpdate(this); }
+void Node::stopUpdate() { Engine::get().stopUpdate(this); }
 bool Node::isUpdateScheduled() const { return updateScheduled_; }
 void Node::schedule(std::function<void(float)> step, float interval, const std::string& key) {
     Engine::get().schedule(this, std::move(step), interval, key);
@@ -324,7 +324,7 @@ Layer* Layer::create() { return createObject<Layer>(); }
 bool Layer::init() {
     setContentSize(Engine::get().visibleSize());
     setAnchor(Vec2(0, 0));
-    setIgnoresAnchorForPosition(true);
+    setPositionAtCorner(true);
     setPosition(Vec2(0, 0));
     return true;
 }
@@ -347,7 +347,7 @@ Scene* Scene::create() { return createObject<Scene>(); }
 bool Scene::init() {
     setContentSize(Engine::get().visibleSize());
     setAnchor(Vec2(0, 0));
-    setIgnoresAnchorForPosition(true);
+    setPositionAtCorner(true);
     return true;
 }
 

@@ -64,7 +64,7 @@ public:
     Vec2 anchor() const { return anchor_; }
     virtual void setAnchor(Vec2 a) { anchor_ = a; }
     bool ignoresAnchorForPosition() const { return ignoreAnchor_; }
-    void setIgnoresAnchorForPosition(bool v) { ignoreAnchor_ = v; }
+    void setPositionAtCorner(bool v) { ignoreAnchor_ = v; }
     Size contentSize() const { return contentSize_; }
     virtual void setContentSize(Size s) { contentSize_ = s; }
     float scaleX() const { return scaleX_; }
@@ -120,8 +120,8 @@ public:
     std::size_t runningActionCount() const;  // paused ones included
 
     // Per-frame update: scheduling twice is a no-op.
-    void scheduleUpdate();
-    void unscheduleUpdate();
+    void startUpdate();
+    void stopUpdate();
     bool isUpdateScheduled() const;
     virtual void update(float dt) {}
     // Custom steps keyed by name, with an interval in seconds (0: every frame).

@@ -10,7 +10,7 @@ namespace eng {
 OneTouchListener* OneTouchListener::create() { return createObject<OneTouchListener>(); }
 AllTouchesListener* AllTouchesListener::create() { return createObject<AllTouchesListener>(); }
 
-void TouchDispatcher::addWithNode(TouchListener* listener, Node* node) {
+void TouchDispatcher::addForNode(TouchListener* listener, Node* node) {
     if (!listener || !node) return;
     if (listener->registered_) remove(listener);
     if (listener->pendingRemoval_) listener->pendingRemoval_ = false;  // still held from before
@@ -24,7 +24,7 @@ void TouchDispatcher::addWithNode(TouchListener* listener, Node* node) {
     listener->order_ = nextOrder_++;
 }
 
-void TouchDispatcher::addWithFixedPriority(TouchListener* listener, int priority) {
+void TouchDispatcher::addAtPriority(TouchListener* listener, int priority) {
     if (!listener) return;
     if (listener->registered_) remove(listener);
     if (listener->pendingRemoval_) listener->pendingRemoval_ = false;

@@ -49,7 +49,7 @@ public:
     std::function<void(Touch*)> onEnded;
     std::function<void(Touch*)> onCancelled;
     bool swallows = false;
-    void setSwallowTouches(bool s) { swallows = s; }
+    void setClaimsTouches(bool s) { swallows = s; }
     const std::vector<int>& claimedIds() const { return claimed_; }
 private:
     friend class TouchDispatcher;
@@ -74,8 +74,8 @@ public:
 class TouchDispatcher {
 public:
     // Retains the listener. Re-adding a registered listener moves it.
-    void addWithNode(TouchListener* listener, Node* node);
-    void addWithFixedPriority(TouchListener* listener, int priority);
+    void addForNode(TouchListener* listener, Node* node);
+    void addAtPriority(TouchListener* listener, int priority);
     void remove(TouchListener* listener);  // idempotent
     void removeAllFor(Node* node);
     void removeAll();

@@ -82,7 +82,7 @@ struct SdlWindow::Impl {
         if (!background) return;
         background = false;
         if (backgroundHook) backgroundHook(false);
-        if (Application* app = Application::instance()) app->willEnterForeground();
+        if (Application* app = Application::instance()) app->enteringForeground();
         Engine::get().startAnimation();
     }
 

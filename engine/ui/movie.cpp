@@ -74,9 +74,9 @@ void MoviePlayer::blockTouches(bool on) {
             if (!blocker_) return;
             blocker_->retain();
             blocker_->onBegan = [](Touch*) { return true; };
-            blocker_->setSwallowTouches(true);
+            blocker_->setClaimsTouches(true);
         }
-        if (!blocker_->isRegistered()) Engine::get().touches().addWithFixedPriority(blocker_, INT_MIN);
+        if (!blocker_->isRegistered()) Engine::get().touches().addAtPriority(blocker_, INT_MIN);
     } else if (blocker_ && blocker_->isRegistered()) {
         Engine::get().touches().remove(blocker_);
     }

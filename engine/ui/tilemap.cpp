@@ -130,7 +130,7 @@ void TileLayer::setGidAt(int x, int y, unsigned gid) {
         const TileMap::Tileset* ts = map_ ? map_->tilesetFor(gid & kGidMask) : nullptr;
         Rect src;
         if ((gid & kGidMask) && ts && tileSource(*ts, gid & kGidMask, src)) {
-            s->setTextureRect(src);
+            s->setPictureRect(src);
         } else {
             s->removeFromParent();
             s->release();
@@ -148,9 +148,9 @@ Sprite* TileLayer::tileAt(int x, int y) {
     const TileMap::Tileset* ts = map_->tilesetFor(gid);
     Rect src;
     if (!ts || !tileSource(*ts, gid, src)) return nullptr;
-    Sprite* s = Sprite::createWithTexture(ts->texture);
+    Sprite* s = Sprite::createFromTexture(ts->texture);
     if (!s) return nullptr;
-    s->setTextureRect(src);
+    s->setPictureRect(src);
     s->setAnchor(Vec2(0, 0));
     s->setPosition(positionAt(x, y));
     s->retain();
@@ -242,7 +242,7 @@ ValueMap ObjectGroup::object(const std::string& name) const {
 TileMap* TileMap::create(const std::string& file) {
     TileMap* map = new (std::nothrow) TileMap();
     if (!map) return nullptr;
-    if (!map->initWithFile(file)) {
+    if (!map->initFromFile(file)) {
         delete map;
         return nullptr;
     }
@@ -319,7 +319,7 @@ struct MapLoader {
         if (!image) return fail("tileset without a single image (not supported)");
         ts.imageFile = joinPath(imageFolder, image.attribute("source").as_string());
         if (ts.tileSize.width <= 0 || ts.tileSize.height <= 0) return fail("tileset with no tile size");
-        ts.texture = TextureCache::shared().load(ts.imageFile);
+        ts.texture = TextureRegistry::shared().load(ts.imageFile);
         if (!ts.texture) return fail("tileset picture missing: " + ts.imageFile);
         ts.texture->retain();
         if (ts.columns <= 0)
@@ -370,7 +370,7 @@ struct MapLoader {
 
 } // namespace
 
-bool TileMap::initWithFile(const std::string& file) {
+bool TileMap::initFromFile(const std::string& file) {
     if (!Node::init()) return false;
     file_ = file;
     MapLoader loader{file};

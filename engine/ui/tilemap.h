@@ -59,7 +59,7 @@ private:
 class TileMap : public Node {
 public:
     static TileMap* create(const std::string& file);  // null (logged) when missing or malformed
-    bool initWithFile(const std::string& file);
+    bool initFromFile(const std::string& file);
     const std::string& filePath() const { return file_; }  // as it was loaded
     Size mapSize() const { return mapSize_; }    // in tiles
     Size tileSize() const { return tileSize_; }  // in points

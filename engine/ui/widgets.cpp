@@ -82,15 +82,15 @@ bool Widget::init() {
             touchCancelled(t);
         };
     }
-    listener_->setSwallowTouches(swallow_);
+    listener_->setClaimsTouches(swallow_);
     return true;
 }
 
 void Widget::setTouchEnabled(bool on) { touchEnabled_ = on; }
 
-void Widget::setSwallowTouches(bool on) {
+void Widget::setClaimsTouches(bool on) {
     swallow_ = on;
-    if (listener_) listener_->setSwallowTouches(on);
+    if (listener_) listener_->setClaimsTouches(on);
 }
 
 bool Widget::hitTest(Vec2 worldPoint) const {
@@ -108,7 +108,7 @@ bool Widget::canClaim(const Touch* t) const {
 
 void Widget::onEnter() {
     Node::onEnter();
-    if (listener_) Engine::get().touches().addWithNode(listener_, this);
+    if (listener_) Engine::get().touches().addForNode(listener_, this);
 }
 
 void Widget::onExit() {
@@ -405,7 +405,7 @@ void LayoutWidget::draw(Canvas& canvas, const DrawState& state) {
 void DragView::onEnter() {
     LayoutWidget::onEnter();
     dragging_ = false;
-    scheduleUpdate();
+    startUpdate();
 }
 
 bool DragView::touchBegan(Touch* t) {

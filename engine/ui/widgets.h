@@ -23,7 +23,7 @@ public:
     bool init() override;
     void setTouchEnabled(bool on);
     bool isTouchEnabled() const { return touchEnabled_; }
-    void setSwallowTouches(bool on);
+    void setClaimsTouches(bool on);
     void setPropagateTouches(bool on) { propagate_ = on; }  // a parent scroll/page view sees the touch too
     void setTouchCallback(TouchCallback cb) { callback_ = std::move(cb); }  // replaces the previous one
     bool isHighlighted() const { return highlighted_; }

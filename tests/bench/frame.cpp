@@ -35,22 +35,22 @@ Scene* buildScene() {
         ++made;
         auto* l = OneTouchListener::create();
         l->onBegan = [](Touch*) { return false; };
-        Engine::get().touches().addWithNode(l, group);
+        Engine::get().touches().addForNode(l, group);
         for (int i = 0; i < 99 && made < 2000; ++i, ++made) {
             Node* leaf = (i % 10 == 0) ? Ticker::create() : Node::create();
             leaf->setContentSize(Size(10, 10));
             leaf->setPosition(static_cast<float>(i * 3), static_cast<float>(g * 30));
             group->addChild(leaf, i % 3);
-            if (i % 10 == 0) leaf->scheduleUpdate();
+            if (i % 10 == 0) leaf->startUpdate();
             if (i % 4 == 0 && actions < 500) {
                 ++actions;
-                leaf->runAction(RepeatForever::create(Sequence::create(
+                leaf->runAction(Loop::create(Sequence::create(
                     {MoveBy::create(0.5f, Vec2(10, 0)), FadeTo::create(0.25f, 100), MoveBy::create(0.5f, Vec2(-10, 0)),
                      CallBack::create([] {})})));
             }
         }
     }
-    Engine::get().runWithScene(scene);
+    Engine::get().runFirstScene(scene);
     Engine::get().stepFrame();
     return scene;
 }

@@ -86,21 +86,21 @@ struct Field {
             scene->addChild(map);
         } else {
             // Without a tile map, the same pixels as 2 x 1200 small sprites.
-            Texture* t = TextureCache::shared().load("tiles.png");
+            Texture* t = TextureRegistry::shared().load("tiles.png");
             for (int layer = 0; layer < 2; ++layer)
                 for (int i = 0; i < 1200; ++i) {
-                    Sprite* s = Sprite::createWithTexture(t);
+                    Sprite* s = Sprite::createFromTexture(t);
                     int g = layer == 0 ? i % 32 : 32 + (i * 7) % 32;
-                    s->setTextureRect(Rect((g % 8) * 16.0f, (g / 8) * 16.0f, 16, 16));
+                    s->setPictureRect(Rect((g % 8) * 16.0f, (g / 8) * 16.0f, 16, 16));
                     s->setAnchor(Vec2(0, 0));
                     s->setPosition(Vec2((i % 30) * 16.0f, (39 - i / 30) * 16.0f));
                     scene->addChild(s);
                 }
         }
-        Texture* chars = TextureCache::shared().load("chars.png");
+        Texture* chars = TextureRegistry::shared().load("chars.png");
         chars->setNearest();
         for (int i = 0; i < 300; ++i) {
-            Sprite* s = Sprite::createWithTexture(chars);
+            Sprite* s = Sprite::createFromTexture(chars);
             s->setPosition(Vec2((float)((i * 37) % 375), (float)((i * 53) % 667)));
             if (i % 5 == 0) s->setScale(2);
             if (i % 7 == 0) s->setFlippedX(true);

@@ -19,7 +19,7 @@ public:
         eng::Engine::reset();
         eng::drainAutoreleasePool();
         eng::FrameCache::shared().clear();
-        eng::TextureCache::shared().clear();
+        eng::TextureRegistry::shared().clear();
         eng::drainAutoreleasePool();
         eng::KeyValueStore::shared().close();
         std::error_code ignored;

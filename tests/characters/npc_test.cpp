@@ -20,12 +20,12 @@ struct SlotInfo {
 };
 SlotInfo slotInfo(eng::Action* a) {
     SlotInfo info;
-    if (auto* rf = dynamic_cast<eng::RepeatForever*>(a)) {
+    if (auto* rf = dynamic_cast<eng::Loop*>(a)) {
         info.loops = true;
         a = rf->inner();
     }
     if (auto* animate = dynamic_cast<eng::Animate*>(a)) {
-        for (eng::SpriteFrame* f : animate->animation()->frames()) info.frames.push_back(f->name());
+        for (eng::SheetFrame* f : animate->animation()->frames()) info.frames.push_back(f->name());
         info.fps = 1.0f / animate->animation()->delayPerFrame();
     }
     return info;

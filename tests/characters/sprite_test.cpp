@@ -18,13 +18,13 @@ struct SlotInfo {
 };
 SlotInfo slotInfo(eng::Action* a) {
     SlotInfo info;
-    if (auto* rf = dynamic_cast<eng::RepeatForever*>(a)) {
+    if (auto* rf = dynamic_cast<eng::Loop*>(a)) {
         info.loops = true;
         a = rf->inner();
     }
     auto* animate = dynamic_cast<eng::Animate*>(a);
     if (!animate) return info;
-    for (eng::SpriteFrame* f : animate->animation()->frames()) info.frames.push_back(f->name());
+    for (eng::SheetFrame* f : animate->animation()->frames()) info.frames.push_back(f->name());
     info.delay = animate->animation()->delayPerFrame();
     return info;
 }

@@ -57,7 +57,7 @@ inline void addFrame(const std::string& name, int w = 16, int h = 24) {
     image.height = h;
     image.pixels.assign(static_cast<std::size_t>(w) * h, 0xffffffffu);
     eng::Texture* texture = eng::Texture::createFromImage(image, "test:" + name);
-    eng::FrameCache::shared().add(eng::SpriteFrame::createFromTexture(texture, name), name);
+    eng::FrameCache::shared().add(eng::SheetFrame::createFromTexture(texture, name), name);
 }
 
 // Frames name + suffix with %i filled for i = 0 .. count - 1.
@@ -185,9 +185,9 @@ inline void noPack() {
 // A running scene to drive actions in; Engine::reset() first.
 inline eng::Scene* runningScene() {
     eng::Engine::reset();
-    eng::Engine::get().setDesignResolution(eng::Size(375, 667), eng::ResolutionPolicy::ShowAll);
+    eng::Engine::get().setDesignResolution(eng::Size(375, 667), eng::FitMode::ShowWhole);
     eng::Scene* scene = eng::Scene::create();
-    eng::Engine::get().runWithScene(scene);
+    eng::Engine::get().runFirstScene(scene);
     eng::Engine::get().stepFrame();
     return scene;
 }

@@ -69,11 +69,11 @@ protected:
         eng::Files::setResourceRoot(dir.string());
         eng::Files::clearSearchPaths();
         eng::Files::addSearchPath(std::string(OSTERLAKE_PACK_DIR) + "/fonts");
-        eng::Files::purgeLookupCache();
+        eng::Files::dropLookupCache();
         eng::Files::setWritableFolder((dir / "data").string());
         eng::KeyValueStore::shared().close();
         eng::KeyValueStore::shared().open((dir / "data" / "store.sqlite").string());
-        eng::Engine::get().setDesignResolution(eng::Size(375, 667), eng::ResolutionPolicy::ShowAll);
+        eng::Engine::get().setDesignResolution(eng::Size(375, 667), eng::FitMode::ShowWhole);
         eng::Audio::clearCalls();
         eng::clearLog();
     }
@@ -81,7 +81,7 @@ protected:
     void TearDown() override {
         eng::Engine::reset();
         eng::drainAutoreleasePool();
-        eng::TextureCache::shared().clear();  // textures of this test's folder are not wanted again
+        eng::TextureRegistry::shared().clear();  // textures of this test's folder are not wanted again
         eng::KeyValueStore::shared().close();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
@@ -92,14 +92,14 @@ protected:
         eng::Files::setResourceRoot(OSTERLAKE_PACK_DIR);
         eng::Files::clearSearchPaths();
         for (const std::string& path : GameApplication::searchPaths()) eng::Files::addSearchPath(path);
-        eng::Files::purgeLookupCache();
+        eng::Files::dropLookupCache();
     }
 
     void writeFile(const std::string& rel, const std::string& text) {
         std::filesystem::path p = dir / rel;
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << text;
-        eng::Files::purgeLookupCache();
+        eng::Files::dropLookupCache();
     }
 
     void writePng(const std::string& rel, int w, int h) {
@@ -110,7 +110,7 @@ protected:
         std::filesystem::path p = dir / rel;
         std::filesystem::create_directories(p.parent_path());
         ASSERT_TRUE(eng::savePng(p.string(), img));
-        eng::Files::purgeLookupCache();
+        eng::Files::dropLookupCache();
     }
 
     void writeSerifTable(const std::vector<Line>& mission1, const std::vector<Line>& mission2 = {}) {
@@ -131,7 +131,7 @@ protected:
         eng::Scene* scene = eng::Scene::create();
         eng::Layer* layer = eng::Layer::create();
         scene->addChild(layer);
-        eng::Engine::get().runWithScene(scene);
+        eng::Engine::get().runFirstScene(scene);
         eng::Engine::get().stepFrame();
         return layer;
     }

@@ -57,7 +57,7 @@ public:
         fs::create_directories(dir_);
         eng::Files::setResourceRoot(dir_.string());
         eng::Files::clearSearchPaths();
-        eng::Files::purgeLookupCache();
+        eng::Files::dropLookupCache();
         eng::KeyValueStore::shared().open((dir_ / "store.sqlite").string());
         writeLines(defaultLines(), defaultLines());
     }
@@ -68,7 +68,7 @@ public:
     }
     void writeLines(const Lines& m1, const Lines& m2, bool dropSerifNo = false) {
         std::ofstream(dir_ / "Serif.plist") << serifPlist(m1, m2, dropSerifNo);
-        eng::Files::purgeLookupCache();
+        eng::Files::dropLookupCache();
     }
     // A tap on the talk button: the touch start sets the pending-tap flag first.
     static int talk(const std::string& name, int mission, eng::Node* npc = nullptr) {
@@ -173,7 +173,7 @@ TEST_F(JudgmentTest, CounterWalkFindsLinesInTableOrderAndAdvancesOnMisses) {
 TEST_F(JudgmentTest, BrokenDialogueTableIsAFatalDataError) {
     std::ofstream(dir_ / "Serif.plist") << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
                                            "<key>Mission2</key><array/></dict></plist>";
-    eng::Files::purgeLookupCache();
+    eng::Files::dropLookupCache();
     EXPECT_THROW(Judgment::GetSerifNo(7, 1), eng::DataError);  // no "Mission1"
     EXPECT_EQ(Judgment::GetSerifNo(7, 2), 0);                  // an empty "Mission2" only has no line
 
@@ -183,12 +183,12 @@ TEST_F(JudgmentTest, BrokenDialogueTableIsAFatalDataError) {
     // "Mission2" is read even for mission 1; an entry without "CharID" is as bad.
     std::ofstream(dir_ / "Serif.plist") << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
                                            "<key>Mission1</key><array/></dict></plist>";
-    eng::Files::purgeLookupCache();
+    eng::Files::dropLookupCache();
     EXPECT_THROW(Judgment::GetSerifNo(7, 1), eng::DataError);
     std::ofstream(dir_ / "Serif.plist") << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
                                            "<key>Mission1</key><array/><key>Mission2</key><array><dict>"
                                            "<key>SerifNo</key><integer>1</integer></dict></array></dict></plist>";
-    eng::Files::purgeLookupCache();
+    eng::Files::dropLookupCache();
     EXPECT_THROW(Judgment::GetSerifNo(7, 2), eng::DataError);
 }
 
@@ -572,7 +572,7 @@ TEST(JudgmentPack, CounterWalksEveryCharactersLinesInThePack) {
     eng::Files::setResourceRoot(OSTERLAKE_PACK_DIR);
     eng::Files::clearSearchPaths();
     for (const std::string& p : GameApplication::searchPaths()) eng::Files::addSearchPath(p);
-    eng::Files::purgeLookupCache();
+    eng::Files::dropLookupCache();
     if (eng::Files::fullPath("Serif.plist").empty()) GTEST_SKIP() << "no Serif.plist in the pack";
     eng::KeyValueStore::shared().open((dir / "store.sqlite").string());
 

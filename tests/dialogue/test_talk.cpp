@@ -267,7 +267,7 @@ TEST_F(TalkTest, HiddenLabelStillClaimsEveryTouch) {
     bool fieldSawTouch = false;
     eng::AllTouchesListener* field = eng::AllTouchesListener::create();
     field->onEnded = [&](const std::vector<eng::Touch*>&) { fieldSawTouch = true; };
-    eng::Engine::get().touches().addWithFixedPriority(field, 1);
+    eng::Engine::get().touches().addAtPriority(field, 1);
 
     Talk* t = make({"a", "b"});
     ASSERT_TRUE(t);
@@ -299,7 +299,7 @@ TEST_F(TalkTest, LabelRemovedInsideItsFinishCallbackIsGoneAndTakesNoTouches) {
     bool fieldSawTouch = false;
     eng::AllTouchesListener* field = eng::AllTouchesListener::create();
     field->onEnded = [&](const std::vector<eng::Touch*>&) { fieldSawTouch = true; };
-    eng::Engine::get().touches().addWithFixedPriority(field, 1);
+    eng::Engine::get().touches().addAtPriority(field, 1);
     tap();
     EXPECT_TRUE(fieldSawTouch);
     EXPECT_EQ(calls, 1);

@@ -124,7 +124,7 @@ TEST_F(TalkChoiceSceneTest, LineWithoutTextStillEndsTheTalk) {
 
 TEST_F(TalkChoiceSceneTest, WithoutTheFontTheFinishPathStillRuns) {
     eng::Files::clearSearchPaths();  // the font is gone
-    eng::Files::purgeLookupCache();
+    eng::Files::dropLookupCache();
     startTalk(5);
     EXPECT_EQ(field.talk, nullptr);
     EXPECT_FALSE(field.talkRunning);

@@ -50,7 +50,7 @@ protected:
     // Runs a fresh scene and steps one frame so that it is on top and running.
     eng::Scene* startScene(int tag = eng::kInvalidTag) {
         eng::Scene* s = makeScene(tag);
-        engine().runWithScene(s);
+        engine().runFirstScene(s);
         frames(1);
         return s;
     }

@@ -95,7 +95,7 @@ TEST_F(DataFiles, CachedLookupsArePurgedAndMissesAreNotCached) {
     EXPECT_EQ(Files::fullPath("name.txt"), res("b/name.txt"));
     dir_.write("res/a/name.txt", "a");
     EXPECT_EQ(Files::fullPath("name.txt"), res("b/name.txt"));  // cached
-    Files::purgeLookupCache();
+    Files::dropLookupCache();
     EXPECT_EQ(Files::fullPath("name.txt"), res("a/name.txt"));
 
     EXPECT_FALSE(Files::exists("late.txt"));

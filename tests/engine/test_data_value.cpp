@@ -101,7 +101,7 @@ TEST(DataValue, FormatAndRefCountedTypes) {
     EXPECT_EQ(eng::format("%s|%s", longText.c_str(), "所持金"), longText + "|所持金");
     EXPECT_EQ(eng::leadingInt("-0012x"), -12);
 
-    eng::RcString* s = eng::RcString::createWithFormat("%s_%d", "ItemNo", 7);
+    eng::RcString* s = eng::RcString::createFormatted("%s_%d", "ItemNo", 7);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->str(), "ItemNo_7");
     EXPECT_EQ(s->referenceCount(), 1u);

@@ -49,8 +49,8 @@ protected:
             emitPlatformEvent("url", "https://example.org/");
             Engine::get().pushScene(Scene::create(), Transition::fade(0.5f, kWhite));
         };
-        engine().touches().addWithNode(l, button);
-        engine().runWithScene(field);
+        engine().touches().addForNode(l, button);
+        engine().runFirstScene(field);
     }
     void TearDown() override {
         KeyValueStore::shared().close();
@@ -137,7 +137,7 @@ TEST_F(DriverTest, FailedExpectationPrintsWhatWasFoundAndExitsOne) {
         EXPECT_TRUE(has(out, R"("event":"expect-failed")")) << out;
         EXPECT_TRUE(has(out, c.found)) << c.script << out;
         Engine::reset();
-        engine().runWithScene(field = makeScene<ProbeLayer>(2));
+        engine().runFirstScene(field = makeScene<ProbeLayer>(2));
         Node* n = Node::create();
         n->setTag(5);
         field->rootLayer()->addChild(n);

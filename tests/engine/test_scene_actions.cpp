@@ -12,7 +12,7 @@ class Recording : public IntervalAction {
 public:
     static Recording* create(float seconds, std::vector<float>* out) {
         auto* r = new Recording();
-        r->initWithDuration(seconds);
+        r->initDuration(seconds);
         r->out_ = out;
         r->autorelease();
         return r;
@@ -27,7 +27,7 @@ class Follow : public FollowBase {
 public:
     static Follow* create(Node* followed) {
         auto* f = new Follow();
-        f->initWithFollowed(followed);
+        f->initFollowing(followed);
         f->autorelease();
         return f;
     }
@@ -96,7 +96,7 @@ TEST_F(ActionTest, FinishedOrStoppedActionRestartsWhenRunAgain) {
 TEST_F(ActionTest, SequenceOfInstantsFinishesInOneStepAndLeadingCallBacksRunFirst) {
     std::vector<std::string> log;
     node->runAction(Sequence::create({CallBack::create([&] { log.push_back("a"); }),
-                                      CallBack::createWithNode([&](Node* n) { log.push_back(n == node ? "b" : "?"); })}));
+                                      CallBack::createForNode([&](Node* n) { log.push_back(n == node ? "b" : "?"); })}));
     EXPECT_EQ(node->runningActionCount(), 1u);
     frames(1);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
@@ -135,7 +135,7 @@ TEST_F(ActionTest, FadesBlinkAndRepeat) {
 
     // Blink: 5 blinks over 2 s; hidden in the first half of each slice; restores when stopped.
     node->setVisible(true);
-    Action* blink = node->runAction(RepeatForever::create(Blink::create(2.0f, 5)));
+    Action* blink = node->runAction(Loop::create(Blink::create(2.0f, 5)));
     frames(2);
     EXPECT_FALSE(node->isVisible());
     frames(20);
@@ -155,14 +155,14 @@ TEST_F(ActionTest, FadesBlinkAndRepeat) {
 
 TEST_F(ActionTest, RepeatForeverLoopsWithoutSpinningAndSpawnRunsTogether) {
     int calls = 0;
-    node->runAction(RepeatForever::create(CallBack::create([&] { ++calls; })));
+    node->runAction(Loop::create(CallBack::create([&] { ++calls; })));
     frames(5);
     EXPECT_EQ(calls, 5);  // an instant loop runs once a frame
     node->stopAllActions();
 
     node->setPosition(0, 0);
     node->setOpacity(0);
-    node->runAction(Spawn::create({MoveTo::create(0.5f, Vec2(30, 0)), FadeIn::create(1.0f)}));
+    node->runAction(Parallel::create({MoveTo::create(0.5f, Vec2(30, 0)), FadeIn::create(1.0f)}));
     frames(31);
     EXPECT_EQ(node->position(), Vec2(30, 0));
     EXPECT_LT(node->opacity(), 255);
@@ -240,7 +240,7 @@ TEST_F(ActionTest, ActionOnPausedNodeStartsPausedAndCleanupStopsEverything) {
     Node* kid = Node::create();
     node->addChild(kid);
     kid->runAction(Wait::create(1.0f));
-    kid->scheduleUpdate();
+    kid->startUpdate();
     kid->schedule([](float) {}, "k");
     Retained<Node> keep(kid);
     node->removeFromParent();  // clean-up walks the subtree

@@ -40,12 +40,12 @@ TEST_F(FrameTest, OneFrameRunsInputActionsUpdatesStepsSceneChangeDrawCountDrain)
         log.push_back("touch");
         return true;
     };
-    engine().touches().addWithNode(listener, layer);
+    engine().touches().addForNode(listener, layer);
 
     Probe* probe = Probe::create();
     layer->addChild(probe);
     probe->onUpdate = [&](float) { log.push_back("update"); };
-    probe->scheduleUpdate();
+    probe->startUpdate();
     probe->schedule([&](float) { log.push_back("step"); }, "custom");
     probe->runAction(CallBack::create([&] {
         log.push_back("action");
@@ -88,14 +88,14 @@ TEST_F(FrameTest, ActionRunDuringAFrameFirstStepsInTheNextFrameAtElapsedZero) {
     std::vector<float> seen;
     auto* custom = new Custom();
     custom->seen = &seen;
-    custom->initWithDuration(2 * kFrameSeconds);
+    custom->initDuration(2 * kFrameSeconds);
     custom->autorelease();
 
     int frame = 0;
     probe->onUpdate = [&](float) {
         if (++frame == 1) probe->runAction(custom);  // during frame 1
     };
-    probe->scheduleUpdate();
+    probe->startUpdate();
     frames(1);  // scheduled between frames: runs in this frame
     EXPECT_EQ(frame, 1);
     EXPECT_TRUE(seen.empty());
@@ -119,14 +119,14 @@ TEST_F(FrameTest, UpdatesFollowRegistrationAndScheduleChangesWithinAFrame) {
 
     a->onUpdate = [&](float) {
         log.push_back("a");
-        b->unscheduleUpdate();  // b must not run later in this frame
-        c->scheduleUpdate();    // c first runs next frame
+        b->stopUpdate();  // b must not run later in this frame
+        c->startUpdate();    // c first runs next frame
     };
     b->onUpdate = [&](float) { log.push_back("b"); };
     c->onUpdate = [&](float) { log.push_back("c"); };
-    a->scheduleUpdate();
-    b->scheduleUpdate();
-    a->scheduleUpdate();  // a no-op
+    a->startUpdate();
+    b->startUpdate();
+    a->startUpdate();  // a no-op
     frames(1);
     EXPECT_EQ(log, (std::vector<std::string>{"a"}));
     log.clear();
@@ -140,12 +140,12 @@ TEST_F(FrameTest, UnscheduleThenScheduleInTheActionPhaseStillUpdatesThatFrame) {
     s->rootLayer()->addChild(p);
     int updates = 0;
     p->onUpdate = [&](float) { ++updates; };
-    p->scheduleUpdate();
+    p->startUpdate();
     frames(1);
     ASSERT_EQ(updates, 1);
     p->runAction(CallBack::create([&] {
-        p->unscheduleUpdate();
-        p->scheduleUpdate();
+        p->stopUpdate();
+        p->startUpdate();
     }));
     frames(1);
     EXPECT_EQ(updates, 2);
@@ -195,15 +195,15 @@ TEST_F(FrameTest, UpdateStoppedInAnEarlierPhaseStartsLikeAFreshOne) {
             if (armed) pSeen.push_back(engine().frameCount());
         };
         q->onUpdate = [&](float) { qSeen.push_back(engine().frameCount()); };
-        p->scheduleUpdate();
+        p->startUpdate();
 
         auto scheduleBoth = [&] {
             armed = true;
-            p->scheduleUpdate();
-            q->scheduleUpdate();
+            p->startUpdate();
+            q->startUpdate();
         };
         auto stopAndArm = [&] {
-            p->unscheduleUpdate();
+            p->stopUpdate();
             if (c.again == Again::NextInput) engine().postPlatformEvent(scheduleBoth);
             if (c.again == Again::NextAction) runner->runAction(CallBack::create(scheduleBoth));
         };
@@ -237,7 +237,7 @@ TEST_F(FrameTest, UpdateStoppedInAnEarlierPhaseStartsLikeAFreshOne) {
                 stopAndArm();
                 return false;
             };
-            engine().touches().addWithNode(listener, layer);
+            engine().touches().addForNode(listener, layer);
             engine().queueTouch(TouchPhase::Began, 1, Vec2(5, 5));
             frames(1);
             break;
@@ -274,7 +274,7 @@ TEST_F(FrameTest, StoppedLoopRunsAndDrawsNothing) {
     s->rootLayer()->addChild(p);
     int updates = 0;
     p->onUpdate = [&](float) { ++updates; };
-    p->scheduleUpdate();
+    p->startUpdate();
     p->runAction(MoveBy::create(1.0f, Vec2(60, 0)));
     Recorder drawer;
     engine().setFrameDrawer(&drawer);
@@ -302,7 +302,7 @@ TEST_F(FrameTest, FrameCountIsUnsigned32BitAndUpdatesSeeTheCountBeforeTheirFrame
     s->rootLayer()->addChild(p);
     std::vector<unsigned> seen;
     p->onUpdate = [&](float) { seen.push_back(Engine::get().frameCount()); };
-    p->scheduleUpdate();
+    p->startUpdate();
     frames(2);
     EXPECT_EQ(seen, (std::vector<unsigned>{1u, 2u}));
     static_assert(sizeof(decltype(Engine::get().frameCount())) == 4);
@@ -314,7 +314,7 @@ TEST_F(FrameTest, PausedAndDetachedNodesGetNoUpdatesStepsOrActions) {
     s->rootLayer()->addChild(p);
     int updates = 0, steps = 0;
     p->onUpdate = [&](float) { ++updates; };
-    p->scheduleUpdate();
+    p->startUpdate();
     p->schedule([&](float) { ++steps; }, "s");
     p->pause();
     p->runAction(MoveBy::create(0.1f, Vec2(10, 0)));  // starts paused
@@ -333,7 +333,7 @@ TEST_F(FrameTest, PausedAndDetachedNodesGetNoUpdatesStepsOrActions) {
     p->addChild(child);
     int childUpdates = 0;
     child->onUpdate = [&](float) { ++childUpdates; };
-    child->scheduleUpdate();
+    child->startUpdate();
     p->pause();
     frames(1);
     EXPECT_EQ(childUpdates, 1);
@@ -367,22 +367,22 @@ TEST_F(FrameTest, DisplaySetUpIsRecorded) {
     Engine& e = engine();
     EXPECT_FALSE(e.hasView());
     e.createView("newgame");
-    e.setDisplayStats(true);
-    e.setDisplayStats(false);
+    e.showFrameStatistics(true);
+    e.showFrameStatistics(false);
     e.setDepthTest(true);
-    e.setAnimationInterval(1.0 / 60);
-    e.setDesignResolution(Size(375, 667), ResolutionPolicy::ShowAll);
+    e.setFrameInterval(1.0 / 60);
+    e.setDesignResolution(Size(375, 667), FitMode::ShowWhole);
     e.setContentScaleFactor(1.0f);
     e.setProjection2D();
     e.setDepthTest(false);
     EXPECT_TRUE(e.hasView());
     EXPECT_EQ(e.viewName(), "newgame");
-    EXPECT_DOUBLE_EQ(e.animationInterval(), 1.0 / 60);
+    EXPECT_DOUBLE_EQ(e.frameInterval(), 1.0 / 60);
     EXPECT_EQ(e.visibleSize(), Size(375, 667));
     EXPECT_EQ(e.visibleOrigin(), Vec2(0, 0));
     EXPECT_EQ(e.windowSize(), Size(375, 667));
     EXPECT_EQ(e.designResolution(), Size(375, 667));
-    EXPECT_FALSE(e.displayStats());
+    EXPECT_FALSE(e.frameStatisticsShown());
     EXPECT_FLOAT_EQ(e.contentScaleFactor(), 1.0f);
     EXPECT_TRUE(e.projection2D());
     EXPECT_FALSE(e.depthTest());

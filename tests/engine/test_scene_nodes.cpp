@@ -165,7 +165,7 @@ TEST_F(NodeTest, RemovalWithoutCleanupKeepsActionsAndListeners) {
     s->rootLayer()->addChild(n);
     n->runAction(MoveBy::create(1.0f, Vec2(60, 0)));
     Retained<OneTouchListener> l(OneTouchListener::create());
-    engine().touches().addWithNode(l, n);
+    engine().touches().addForNode(l, n);
     Retained<Node> keep(n);
     n->removeFromParent(false);
     EXPECT_EQ(n->runningActionCount(), 1u);

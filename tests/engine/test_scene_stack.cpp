@@ -40,7 +40,7 @@ using StackTest = EngineTest;
 
 TEST_F(StackTest, RequestsTakeEffectAtTheSceneChangePoint) {
     Scene* title = makeScene(1);
-    engine().runWithScene(title);
+    engine().runFirstScene(title);
     EXPECT_EQ(engine().runningScene(), nullptr);
     EXPECT_EQ(engine().stackDepth(), 1u);
     frames(1);
@@ -67,7 +67,7 @@ TEST_F(StackTest, RequestsTakeEffectAtTheSceneChangePoint) {
 TEST_F(StackTest, PopThenReplaceInOneHandlerEndsWithTheNewScene) {
     bool titleGone = false, optionsGone = false;
     Scene* title = WatchedScene::create(&titleGone);
-    engine().runWithScene(title);
+    engine().runFirstScene(title);
     frames(1);
     Scene* options = WatchedScene::create(&optionsGone);
     engine().pushScene(options);
@@ -107,7 +107,7 @@ TEST_P(FadeTest, FadesLastSecondsTimesSixtyFramesOutThenIn) {
     const FadeCase& c = GetParam();
     bool firstGone = false;
     Scene* first = WatchedScene::create(&firstGone);
-    engine().runWithScene(first);
+    engine().runFirstScene(first);
     frames(1);
     Scene* second = makeScene();
     std::string op = c.op;
@@ -130,7 +130,7 @@ TEST_P(FadeTest, FadesLastSecondsTimesSixtyFramesOutThenIn) {
     incoming->rootLayer()->addChild(probe);
     int updates = 0;
     probe->onUpdate = [&](float) { ++updates; };
-    probe->scheduleUpdate();
+    probe->startUpdate();
 
     frames(1);
     EXPECT_TRUE(engine().inTransition());
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Transitions, FadeTest,
 
 TEST_F(StackTest, ReplacedSceneIsReleasedWhenItsTransitionEnds) {
     bool gone = false;
-    engine().runWithScene(WatchedScene::create(&gone));
+    engine().runFirstScene(WatchedScene::create(&gone));
     frames(1);
     engine().replaceScene(makeScene(), Transition::fade(1.0f));
     frames(1);   // the replace applies: the fade starts
@@ -180,7 +180,7 @@ TEST_F(StackTest, CoveredSceneIsPausedAndResumedOnPop) {
     field->rootLayer()->addChild(p);
     int updates = 0, steps = 0;
     p->onUpdate = [&](float) { ++updates; };
-    p->scheduleUpdate();
+    p->startUpdate();
     p->schedule([&](float) { ++steps; }, "npc");
     p->runAction(MoveBy::create(1.0f, Vec2(60, 0)));
     frames(2);
@@ -214,7 +214,7 @@ TEST_F(StackTest, SeveralPushesInOneFrameStack) {
 
 TEST_F(StackTest, PoppingTheLastSceneRequestsAnEnd) {
     bool gone = false;
-    engine().runWithScene(WatchedScene::create(&gone));
+    engine().runFirstScene(WatchedScene::create(&gone));
     frames(1);
     EXPECT_FALSE(engine().endRequested());
     engine().popScene();
@@ -228,7 +228,7 @@ TEST_F(StackTest, PoppingTheLastSceneRequestsAnEnd) {
 TEST_F(StackTest, ResetEmptiesStackTransitionAndListeners) {
     Scene* s = startScene();
     auto* l = OneTouchListener::create();
-    engine().touches().addWithNode(l, s->rootLayer());
+    engine().touches().addForNode(l, s->rootLayer());
     engine().pushScene(makeScene(), Transition::fade(0.5f));
     frames(3);
     ASSERT_TRUE(engine().inTransition());

@@ -28,8 +28,8 @@ protected:
         l->onMoved = [this, name](Touch*) { log.push_back(name + " moved"); };
         l->onEnded = [this, name](Touch*) { log.push_back(name + " ended"); };
         l->onCancelled = [this, name](Touch*) { log.push_back(name + " cancelled"); };
-        l->setSwallowTouches(swallows);
-        engine().touches().addWithNode(l, node);
+        l->setClaimsTouches(swallows);
+        engine().touches().addForNode(l, node);
         return l;
     }
 
@@ -64,13 +64,13 @@ TEST_F(TouchTest, OrderIsReverseDrawOrderWithGlobalZFirst) {
         log.push_back("fixed 5");
         return false;
     };
-    engine().touches().addWithFixedPriority(fixedAfter, 5);
+    engine().touches().addAtPriority(fixedAfter, 5);
     auto* fixedFirst = OneTouchListener::create();
     fixedFirst->onBegan = [&](Touch*) {
         log.push_back("fixed -1");
         return false;
     };
-    engine().touches().addWithFixedPriority(fixedFirst, -1);
+    engine().touches().addAtPriority(fixedFirst, -1);
 
     touch(TouchPhase::Began);
     EXPECT_EQ(log, (std::vector<std::string>{"fixed -1", "high began", "hidden began", "front began", "behind began",
@@ -102,7 +102,7 @@ TEST_F(TouchTest, ClaimsRouteLaterPhasesAndSwallowingStopsTheRest) {
         for (Touch* t : ts) allIds.push_back(t->id);
     };
     all->onEnded = all->onBegan;
-    engine().touches().addWithNode(all, layer);
+    engine().touches().addForNode(all, layer);
 
     touch(TouchPhase::Began);
     touch(TouchPhase::Moved);
@@ -120,7 +120,7 @@ TEST_F(TouchTest, OnlyClaimantsGetMovedAndUnswallowedTouchesReachTheAllTouchesLi
     std::vector<std::string> allLog;
     all->onBegan = [&](const std::vector<Touch*>& ts) { allLog.push_back("began " + std::to_string(ts.size())); };
     all->onMoved = [&](const std::vector<Touch*>& ts) { allLog.push_back("moved " + std::to_string(ts.size())); };
-    engine().touches().addWithNode(all, layer);
+    engine().touches().addForNode(all, layer);
 
     // Two touches in one event: both go to each one-touch listener in turn.
     engine().queueTouches(TouchPhase::Began, {Touch{1, Vec2(1, 1), {}, {}}, Touch{2, Vec2(2, 2), {}, {}}});
@@ -137,7 +137,7 @@ TEST_F(TouchTest, SwallowFlagIsReadAfterBeganReturns) {
     listen(under, "under", true);
     panel->onBegan = [&, panel](Touch*) {
         log.push_back("panel began");
-        panel->setSwallowTouches(!panel->swallows);  // opens: swallow; closes: stop swallowing
+        panel->setClaimsTouches(!panel->swallows);  // opens: swallow; closes: stop swallowing
         return true;
     };
     touch(TouchPhase::Began, 1);
@@ -192,7 +192,7 @@ TEST_F(TouchTest, NodeRemovedInsideItsOwnHandlerStaysAliveUntilItReturns) {
         engine().touches().remove(l);  // idempotent after the clean-up
         return true;
     };
-    engine().touches().addWithNode(l, w);
+    engine().touches().addForNode(l, w);
     touch(TouchPhase::Began);
     EXPECT_TRUE(aliveAfterRemoval);
     EXPECT_TRUE(gone);
@@ -279,7 +279,7 @@ TEST_F(TouchTest, LocationsAreTrackedPerId) {
     };
     l->onMoved = [&](Touch* t) { seen.push_back(*t); };
     l->onEnded = l->onMoved;
-    engine().touches().addWithNode(l, layer);
+    engine().touches().addForNode(l, layer);
     engine().queueTouch(TouchPhase::Began, 7, Vec2(10, 20));
     engine().queueTouch(TouchPhase::Began, 8, Vec2(100, 200));
     engine().queueTouch(TouchPhase::Moved, 7, Vec2(15, 25));
@@ -301,7 +301,7 @@ TEST_F(TouchTest, ReRegisteringKeepsClosuresAndCleanupRemovesListeners) {
     engine().touches().remove(l);  // idempotent
     touch(TouchPhase::Began, 1);
     EXPECT_TRUE(log.empty());
-    engine().touches().addWithNode(l, n);  // the same object, closures intact
+    engine().touches().addForNode(l, n);  // the same object, closures intact
     touch(TouchPhase::Began, 2);
     EXPECT_EQ(log, (std::vector<std::string>{"n began"}));
     EXPECT_EQ(engine().touches().listenerCount(), 1u);

@@ -20,11 +20,11 @@ protected:
         });
         Scene* scene = Scene::create();
         auto stripes = [](int x, int y) { return packRGBA(x * 8, y * 4, 128, 255); };
-        Sprite* s = Sprite::createWithTexture(Texture::createFromImage(makeImage(30, 60, stripes), ""));
+        Sprite* s = Sprite::createFromTexture(Texture::createFromImage(makeImage(30, 60, stripes), ""));
         s->setPosition(Vec2(100, 200));
         s->setRotation(20);
         scene->addChild(s);
-        Engine::get().runWithScene(scene);
+        Engine::get().runFirstScene(scene);
         Engine::get().stepFrame();
     }
     void TearDown() override {
@@ -99,7 +99,7 @@ TEST_F(Capture, NodeToPng) {
     Node* holder = Node::create();
     holder->setContentSize(Size(375, 667));
     Image pic = makeImage(4, 2, [](int x, int y) { return y == 0 ? kRed : kBlue; });
-    Sprite* s = Sprite::createWithTexture(Texture::createFromImage(pic, ""));
+    Sprite* s = Sprite::createFromTexture(Texture::createFromImage(pic, ""));
     s->texture()->setNearest();
     s->setPosition(Vec2(187.5f, 333.5f));
     s->setScale(10);
@@ -124,7 +124,7 @@ TEST_F(Capture, NodeToPng) {
     EXPECT_EQ(px(187, 333 + 5), kBlue);
 
     // A sprite alone: a canvas of its own size.
-    Sprite* alone = Sprite::createWithTexture(Texture::createFromImage(pic, ""));
+    Sprite* alone = Sprite::createFromTexture(Texture::createFromImage(pic, ""));
     alone->setPosition(Vec2(-50, 900));
     saveNodeToPng(alone, "alone.png", nullptr);
     saveNodeToPng(nullptr, "none.png", [&](bool k, const std::string&) { ok = k; });

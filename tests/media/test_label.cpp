@@ -137,7 +137,7 @@ TEST_F(Labels, AtlasSharedPerFontAndSize) {
     EXPECT_EQ(b->atlasFilter(), Filter::Nearest);
     EXPECT_EQ(c->atlasFilter(), Filter::Linear);
     drainAutoreleasePool();
-    purgeUnusedFontAtlases();
+    dropUnusedFontAtlases();
     EXPECT_EQ(fontAtlasCount(), 0u);
 }
 

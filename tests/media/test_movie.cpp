@@ -152,7 +152,7 @@ TEST_F(MovieTest, ForcedEndStartsTheListenersWorkLikeANaturalEnd) {
             probe->runAction(CallBack::create([&] {
                 if (action < 0) action = Engine::get().frameCount();
             }));
-            probe->scheduleUpdate();
+            probe->startUpdate();
         });
         player_->setFileName("gone.mp4");
         playInFrame();
@@ -162,7 +162,7 @@ TEST_F(MovieTest, ForcedEndStartsTheListenersWorkLikeANaturalEnd) {
         for (int i = 0; i < 200 && update < 0; ++i) frames(1);
         ASSERT_GE(completed, 0);
         offsets.push_back({action - completed, update - completed});
-        probe->unscheduleUpdate();
+        probe->stopUpdate();
         frames(1);
     }
     EXPECT_EQ(offsets[1], offsets[0]);

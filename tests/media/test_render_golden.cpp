@@ -45,7 +45,7 @@ Texture* solidTexture(int w, int h, uint32_t p, Filter f = Filter::Nearest) {
 }
 
 Sprite* square(Node* parent, uint32_t colour, Vec2 pos, int size, int localZ = 0) {
-    Sprite* s = Sprite::createWithTexture(solidTexture(size, size, colour));
+    Sprite* s = Sprite::createFromTexture(solidTexture(size, size, colour));
     s->setPosition(pos);
     parent->addChild(s, localZ);
     return s;
@@ -173,7 +173,7 @@ TEST_F(RenderGolden, Transforms) {
     auto add = [&](Vec2 pos, float rot, bool fx, bool fy, float scale) {
         Texture* t = Texture::createFromImage(makeImage(6, 4, arrow), "");
         t->setNearest();
-        Sprite* s = Sprite::createWithTexture(t);
+        Sprite* s = Sprite::createFromTexture(t);
         s->setPosition(pos);
         s->setRotation(rot);
         s->setFlippedX(fx);

@@ -35,7 +35,7 @@ TEST_F(RenderPixels, BlendsPremultipliedTexelsWithTintAndOpacity) {
     };
     for (const Case& k : cases) {
         Texture* t = Texture::createFromImage(solid(4, 4, premultiplied(k.texel)), "");
-        Sprite* s = Sprite::createWithTexture(t);
+        Sprite* s = Sprite::createFromTexture(t);
         s->setAnchor(Vec2(0, 0));
         s->setOpacity(k.opacity);
         s->setColor(k.tint);
@@ -65,7 +65,7 @@ TEST_F(RenderPixels, FastPathMatchesGeneralPath) {
                     Node* root = Node::create();
                     Texture* t = Texture::createFromImage(makeImage(10, 7, pattern), "");
                     t->setFilter(f);
-                    Sprite* s = Sprite::createWithTexture(t);
+                    Sprite* s = Sprite::createFromTexture(t);
                     s->setPosition(pos);
                     s->setScale(scale);
                     s->setRotation(rotation);
@@ -94,7 +94,7 @@ TEST_F(RenderPixels, AlignedLinearIsExact) {
     auto pattern = [](int x, int y) { return packRGBA(x * 20, y * 30, 99, 255); };
     Texture* t = Texture::createFromImage(makeImage(8, 6, pattern), "");
     t->setLinear();
-    Sprite* s = Sprite::createWithTexture(t);
+    Sprite* s = Sprite::createFromTexture(t);
     s->setPosition(Vec2(7, 5));  // corner at (3, 2)
     Canvas c(16, 12);
     SoftwareRenderer::shared().renderNode(s, c);
@@ -114,9 +114,9 @@ TEST_F(RenderPixels, RotatedFrameDrawsUpright) {
     sheetTex->setNearest();
     Texture* plainTex = Texture::createFromImage(upright, "");
     plainTex->setNearest();
-    SpriteFrame* turned = SpriteFrame::create(sheetTex, Rect(2, 1, 5, 3), true, Vec2(), Size(5, 3), "t.png");
-    Sprite* a = Sprite::createWithFrame(turned);
-    Sprite* b = Sprite::createWithTexture(plainTex);
+    SheetFrame* turned = SheetFrame::create(sheetTex, Rect(2, 1, 5, 3), true, Vec2(), Size(5, 3), "t.png");
+    Sprite* a = Sprite::createFromFrame(turned);
+    Sprite* b = Sprite::createFromTexture(plainTex);
     EXPECT_EQ(a->contentSize(), Size(5, 3));
     for (Sprite* s : {a, b}) {
         s->setPosition(Vec2(8, 6));
@@ -130,8 +130,8 @@ TEST_F(RenderPixels, TrimmedFrameKeepsItsPlace) {
     Texture* t = Texture::createFromImage(solid(4, 2, kRed), "");
     t->setNearest();
     // Original 10 x 6; the opaque 4 x 2 part is 2 right of and 1 above the centre.
-    SpriteFrame* f = SpriteFrame::create(t, Rect(0, 0, 4, 2), false, Vec2(2, 1), Size(10, 6), "trim.png");
-    Sprite* s = Sprite::createWithFrame(f);
+    SheetFrame* f = SheetFrame::create(t, Rect(0, 0, 4, 2), false, Vec2(2, 1), Size(10, 6), "trim.png");
+    Sprite* s = Sprite::createFromFrame(f);
     s->setAnchor(Vec2(0, 0));
     EXPECT_EQ(s->contentSize(), Size(10, 6));
     Canvas c(10, 6);
@@ -146,7 +146,7 @@ TEST_F(RenderPixels, TrimmedFrameKeepsItsPlace) {
 // The screen frame: black first, row 0 at the top, the fade colour by progress.
 TEST_F(RenderPixels, ScreenFrameAndTransitionColour) {
     Scene* scene = Scene::create();
-    Sprite* s = Sprite::createWithTexture(Texture::createFromImage(solid(10, 10, kRed), ""));
+    Sprite* s = Sprite::createFromTexture(Texture::createFromImage(solid(10, 10, kRed), ""));
     s->setAnchor(Vec2(0, 0));
     s->setPosition(Vec2(0, 0));
     scene->addChild(s);
@@ -173,7 +173,7 @@ TEST_F(RenderPixels, ScreenFrameAndTransitionColour) {
 TEST_F(RenderPixels, MovieOverEverything) {
     Engine::reset();
     Scene* scene = Scene::create();
-    Sprite* cover = Sprite::createWithTexture(Texture::createFromImage(solid(375, 667, kRed), ""));
+    Sprite* cover = Sprite::createFromTexture(Texture::createFromImage(solid(375, 667, kRed), ""));
     cover->setAnchor(Vec2(0, 0));
     cover->setGlobalZ(1000);
     MoviePlayer* movie = MoviePlayer::create();
@@ -227,7 +227,7 @@ TEST_F(RenderPixels, ExtremeTransformsAreSafe) {
                    Case{-2, 0, {5, 5}}, Case{1e-3f, 0, {5, 5}}}) {
         for (Filter f : {Filter::Nearest, Filter::Linear}) {
             t->setFilter(f);
-            Sprite* s = Sprite::createWithTexture(t);
+            Sprite* s = Sprite::createFromTexture(t);
             s->setScale(k.scale);
             s->setRotation(k.rotation);
             s->setPosition(k.pos);
@@ -248,8 +248,8 @@ TEST_F(RenderPixels, TextureRectDoesNotBleed) {
     Image img = makeImage(4, 1, [](int x, int) { return x < 2 ? kRed : kBlue; });
     Texture* t = Texture::createFromImage(img, "");
     t->setLinear();
-    Sprite* s = Sprite::createWithTexture(t);
-    s->setTextureRect(Rect(0, 0, 2, 1));
+    Sprite* s = Sprite::createFromTexture(t);
+    s->setPictureRect(Rect(0, 0, 2, 1));
     EXPECT_EQ(s->contentSize(), Size(2, 1));
     s->setAnchor(Vec2(0, 0));
     s->setScale(5.5f);

@@ -46,13 +46,13 @@ public:
         eng::Files::clearSearchPaths();
         eng::Files::setWritableFolder(dir_ + "/data");
         eng::FrameCache::shared().clear();
-        eng::TextureCache::shared().clear();
+        eng::TextureRegistry::shared().clear();
     }
     ~ScratchResources() {
         eng::drainAutoreleasePool();
         eng::FrameCache::shared().clear();
-        eng::TextureCache::shared().clear();
-        eng::purgeUnusedFontAtlases();
+        eng::TextureRegistry::shared().clear();
+        eng::dropUnusedFontAtlases();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }

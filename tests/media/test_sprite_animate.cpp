@@ -12,14 +12,14 @@ protected:
     void SetUp() override {
         Texture* t = Texture::createFromImage(solid(16, 4, kRed), "");
         for (int i = 0; i < 4; ++i)
-            frames.push_back(SpriteFrame::create(t, Rect(4.0f * i, 0, 4, 4), false, Vec2(), Size(4, 4 + i),
+            frames.push_back(SheetFrame::create(t, Rect(4.0f * i, 0, 4, 4), false, Vec2(), Size(4, 4 + i),
                                                  "f" + std::to_string(i) + ".png"));
         sprite = Sprite::create();
     }
     // Runs the action one frame at a time as the frame loop does; the frame names seen per step.
     std::vector<std::string> play(Action* a) {
         std::vector<std::string> seen;
-        a->startWithTarget(sprite);
+        a->startOn(sprite);
         for (int i = 0; i < 1000 && !a->isDone(); ++i) {
             a->step(kFrameSeconds);
             seen.push_back(sprite->shownFrameName());
@@ -27,7 +27,7 @@ protected:
         return seen;
     }
     ScratchResources res;
-    std::vector<SpriteFrame*> frames;
+    std::vector<SheetFrame*> frames;
     Sprite* sprite = nullptr;
 };
 
@@ -66,8 +66,8 @@ TEST_F(SpriteAnimate, OneFrameAnimation) {
 
     // The clone replays from the beginning, inside a repeat-forever too.
     sprite->setFrame(frames[0]);
-    RepeatForever* r = RepeatForever::create(Animate::create(Animation::create({frames[1], frames[2]}, 0.1f)));
-    r->startWithTarget(sprite);
+    Loop* r = Loop::create(Animate::create(Animation::create({frames[1], frames[2]}, 0.1f)));
+    r->startOn(sprite);
     std::vector<std::string> names;
     for (int i = 0; i < 30; ++i) {
         r->step(kFrameSeconds);

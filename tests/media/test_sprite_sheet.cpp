@@ -53,7 +53,7 @@ TEST_F(SpriteSheets, ReadsFramesOfBothFormats) {
     ASSERT_TRUE(cache.addSheet("sheets/walk.plist"));
     ASSERT_TRUE(cache.addSheet("other.plist"));
     EXPECT_EQ(cache.count(), 4u);  // "shared.png" once
-    SpriteFrame* w1 = cache.find("walk_1.png");
+    SheetFrame* w1 = cache.find("walk_1.png");
     ASSERT_TRUE(w1);
     EXPECT_EQ(w1->rect(), Rect(8, 0, 6, 10));
     EXPECT_TRUE(w1->rotated());
@@ -61,7 +61,7 @@ TEST_F(SpriteSheets, ReadsFramesOfBothFormats) {
     EXPECT_EQ(w1->originalSize(), Size(8, 12));
     EXPECT_EQ(w1->name(), "walk_1.png");
     EXPECT_EQ(w1->texture()->key(), res.path("sheets/walk.png"));
-    SpriteFrame* o = cache.find("other_0.png");
+    SheetFrame* o = cache.find("other_0.png");
     ASSERT_TRUE(o);
     EXPECT_EQ(o->rect(), Rect(2, 2, 5, 3));
     EXPECT_FALSE(o->rotated());
@@ -72,7 +72,7 @@ TEST_F(SpriteSheets, ReadsFramesOfBothFormats) {
 // Adding a sheet again changes nothing; on a shared name the first sheet wins.
 TEST_F(SpriteSheets, AddTwiceAndFirstWins) {
     ASSERT_TRUE(cache.addSheet("sheets/walk.plist"));
-    SpriteFrame* before = cache.find("walk_0.png");
+    SheetFrame* before = cache.find("walk_0.png");
     ASSERT_TRUE(cache.addSheet("sheets/walk.plist"));
     EXPECT_EQ(cache.find("walk_0.png"), before);
     EXPECT_EQ(cache.count(), 3u);
@@ -87,10 +87,10 @@ TEST_F(SpriteSheets, AddTwiceAndFirstWins) {
 TEST_F(SpriteSheets, PurgeAndAddAgain) {
     ASSERT_TRUE(cache.addSheet("sheets/walk.plist"));
     drainAutoreleasePool();
-    Retained<Sprite> hero(Sprite::createWithFrameName("walk_0.png"));
-    SpriteFrame* held = cache.find("walk_0.png");
+    Retained<Sprite> hero(Sprite::createFromFrameName("walk_0.png"));
+    SheetFrame* held = cache.find("walk_0.png");
     drainAutoreleasePool();
-    cache.purgeUnused();
+    cache.dropUnused();
     EXPECT_EQ(cache.count(), 1u);
     EXPECT_EQ(cache.find("walk_1.png"), nullptr);
     EXPECT_FALSE(cache.hasSheet("sheets/walk.plist"));
@@ -102,8 +102,8 @@ TEST_F(SpriteSheets, PurgeAndAddAgain) {
 
     // Nothing lost: the purge keeps the sheet counted as added.
     hero.reset();
-    Retained<SpriteFrame> all[3] = {cache.find("walk_0.png"), cache.find("walk_1.png"), cache.find("shared.png")};
-    cache.purgeUnused();
+    Retained<SheetFrame> all[3] = {cache.find("walk_0.png"), cache.find("walk_1.png"), cache.find("shared.png")};
+    cache.dropUnused();
     EXPECT_TRUE(cache.hasSheet("sheets/walk.plist"));
 }
 
@@ -137,17 +137,17 @@ TEST_F(Sprites, TexturesAreSharedByFile) {
     Sprite* b = Sprite::create("images/box.png");
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->texture(), b->texture());
-    EXPECT_EQ(TextureCache::shared().count(), 1u);
+    EXPECT_EQ(TextureRegistry::shared().count(), 1u);
     EXPECT_EQ(a->texture()->filter(), Filter::Linear);
     a->texture()->setNearest();
     EXPECT_EQ(b->texture()->filter(), Filter::Nearest);
     b->texture()->setLinear();
     EXPECT_EQ(a->texture()->filter(), Filter::Linear);
-    EXPECT_EQ(TextureCache::shared().find("box.png"), a->texture());
+    EXPECT_EQ(TextureRegistry::shared().find("box.png"), a->texture());
 
     drainAutoreleasePool();  // the sprites go
-    TextureCache::shared().purgeUnused();
-    EXPECT_EQ(TextureCache::shared().count(), 0u);
+    TextureRegistry::shared().dropUnused();
+    EXPECT_EQ(TextureRegistry::shared().count(), 0u);
 }
 
 TEST_F(Sprites, MissingPictureGivesNull) {
@@ -156,7 +156,7 @@ TEST_F(Sprites, MissingPictureGivesNull) {
     EXPECT_TRUE(logContains("missing.png"));
     res.write("broken.png", "not a picture");
     EXPECT_EQ(Sprite::create("broken.png"), nullptr);
-    EXPECT_EQ(Sprite::createWithFrameName("nowhere.png"), nullptr);
+    EXPECT_EQ(Sprite::createFromFrameName("nowhere.png"), nullptr);
 }
 
 // Frame, picture and rectangle changes and their effect on content size and on what is reported.
@@ -181,7 +181,7 @@ TEST_F(Sprites, FramesPicturesAndRects) {
     EXPECT_FALSE(s->setFrameByName("b.png"));  // unchanged
     EXPECT_EQ(s->shownFrameName(), "a.png");
 
-    s->setTextureRect(Rect(0, 0, 55, 45));
+    s->setPictureRect(Rect(0, 0, 55, 45));
     EXPECT_EQ(s->contentSize(), Size(55, 45));
 
     ASSERT_TRUE(s->setTextureFile("knob.png"));
@@ -204,10 +204,10 @@ TEST_F(Sprites, PurgeOfEverythingUnused) {
     ASSERT_TRUE(FrameCache::shared().addSheet("sheet.plist"));
     ASSERT_TRUE(Sprite::create("sheet.png"));
     drainAutoreleasePool();
-    EXPECT_EQ(TextureCache::shared().count(), 1u);
-    purgeUnusedMedia();  // frames first, so their texture goes too
+    EXPECT_EQ(TextureRegistry::shared().count(), 1u);
+    dropUnusedMedia();  // frames first, so their texture goes too
     EXPECT_EQ(FrameCache::shared().count(), 0u);
-    EXPECT_EQ(TextureCache::shared().count(), 0u);
+    EXPECT_EQ(TextureRegistry::shared().count(), 0u);
     ASSERT_TRUE(FrameCache::shared().addSheet("sheet.plist"));
     EXPECT_NE(FrameCache::shared().find("a.png"), nullptr);
 }

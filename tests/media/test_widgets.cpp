@@ -32,8 +32,8 @@ protected:
             ++behind_;
             return true;
         };
-        l->setSwallowTouches(true);
-        Engine::get().touches().addWithNode(l, root_);
+        l->setClaimsTouches(true);
+        Engine::get().touches().addForNode(l, root_);
         return &behind_;
     }
     int behind_ = 0;
@@ -174,7 +174,7 @@ TEST_F(WidgetTest, IgnoresTouchesWhenHiddenDisabledOrOutside) {
     EXPECT_EQ(log, (Kinds{TouchEventKind::Began, TouchEventKind::Ended}));
     EXPECT_EQ(*behind, 4);  // swallowed
 
-    b->setSwallowTouches(false);
+    b->setClaimsTouches(false);
     tap({100, 100});
     EXPECT_EQ(*behind, 5);
 }

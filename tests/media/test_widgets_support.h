@@ -34,22 +34,22 @@ protected:
         eng::Files::setResourceRoot(dir_);
         eng::Files::clearSearchPaths();
         eng::Files::setWritableFolder(dir_ + "/data");
-        eng::Files::purgeLookupCache();
-        eng::TextureCache::shared().clear();
+        eng::Files::dropLookupCache();
+        eng::TextureRegistry::shared().clear();
         picture("btn.png", solid(40, 20, 0xff0000ffu));
         picture("btn_p.png", solid(40, 20, 0xff00ff00u));
         picture("btn_d.png", solid(40, 20, 0xff808080u));
         scene_ = eng::Scene::create();
         root_ = eng::Layer::create();
         scene_->addChild(root_);
-        eng::Engine::get().runWithScene(scene_);
+        eng::Engine::get().runFirstScene(scene_);
         frames(1);
     }
     void TearDown() override {
         eng::Engine::reset();
         eng::drainAutoreleasePool();
-        eng::TextureCache::shared().clear();
-        eng::purgeUnusedFontAtlases();
+        eng::TextureRegistry::shared().clear();
+        eng::dropUnusedFontAtlases();
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }

@@ -27,7 +27,7 @@ protected:
         eng::FrameCache::shared().clear();
         eng::drainAutoreleasePool();
         eng::Files::clearSearchPaths();
-        eng::Files::purgeLookupCache();
+        eng::Files::dropLookupCache();
     }
 };
 
@@ -99,7 +99,7 @@ TEST_F(PackLoad, EverySheet) {
                           "Sandy_W_2_0.png", "Kenny_T_7.png", "John_T_3_3.png", "Mick_M_0.png",
                           "MobL_B_3_0.png", "MobC_3.png", "Clock_10.png", "Sid_M_0.png", "Lee2_0_0.png",
                           "credit_animation_39.png", "kirakira2.png", "icon_7.png"}) {
-        eng::SpriteFrame* frame = cache.find(f);
+        eng::SheetFrame* frame = cache.find(f);
         ASSERT_NE(frame, nullptr) << f;
     }
     EXPECT_GE(cache.count(), 736u + 40u + 3u + 8u);

@@ -70,13 +70,13 @@ TEST_F(ShellApplication, LaunchSetsUpTheDisplayAndRunsTheTitle) {
     GameApplication& app = application();
     eng::Engine& e = eng::Engine::get();
     // The opposite of what the launch sets, so each of its steps shows.
-    e.setDisplayStats(true);
+    e.showFrameStatistics(true);
     e.setContentScaleFactor(2.0f);
     e.setDepthTest(true);
     ASSERT_FALSE(e.projection2D());
     ASSERT_TRUE(app.launchFinished());
 
-    EXPECT_FALSE(e.displayStats());
+    EXPECT_FALSE(e.frameStatisticsShown());
     EXPECT_EQ(e.contentScaleFactor(), 1.0f);
     EXPECT_TRUE(e.projection2D());
     EXPECT_FALSE(e.depthTest());
@@ -84,7 +84,7 @@ TEST_F(ShellApplication, LaunchSetsUpTheDisplayAndRunsTheTitle) {
     std::vector<std::string> expected = {"earlier"};
     expected.insert(expected.end(), kPaths.begin(), kPaths.end());
     EXPECT_EQ(eng::Files::searchPaths(), expected);
-    EXPECT_EQ(e.animationInterval(), (double)(1.0f / 60.0f));
+    EXPECT_EQ(e.frameInterval(), (double)(1.0f / 60.0f));
     EXPECT_EQ(e.designResolution(), eng::Size(375, 667));
     EXPECT_EQ(e.visibleSize(), eng::Size(375, 667));
     EXPECT_EQ(e.visibleOrigin(), eng::Vec2(0, 0));
@@ -130,7 +130,7 @@ TEST_F(ShellApplication, BackgroundStopsOnlyTheFrameLoop) {
     EXPECT_FALSE(eng::Engine::get().isAnimating());
     frames(5);
     EXPECT_EQ(eng::Engine::get().frameCount(), before);
-    app.willEnterForeground();
+    app.enteringForeground();
     EXPECT_TRUE(eng::Engine::get().isAnimating());
     frames(1);
     EXPECT_EQ(eng::Engine::get().frameCount(), before + 1);

@@ -201,7 +201,7 @@ TEST_F(ShellOptions, FewerThanNineAppsIsADataError) {
     xml += "</array></dict></plist>";
     std::ofstream(root + "Icon_Random.plist") << xml;
     eng::Files::setResourceRoot(root);
-    eng::Files::purgeLookupCache();
+    eng::Files::dropLookupCache();
     EXPECT_THROW(RecomApp::createScene(), eng::DataError);
     shelltest::removeFolder(root);
 }
@@ -274,7 +274,7 @@ TEST_F(ShellOptions, CreditAnimationLoopsItsFortyFrames) {
         eng::Engine::get().setFrameDrawer(nullptr);
         eng::Scene* scene = screen.create();
         ASSERT_NE(scene, nullptr);
-        eng::Engine::get().runWithScene(scene);
+        eng::Engine::get().runFirstScene(scene);
         eng::Node* layer = scene->rootLayer()->childByTag(screen.innerTag);
         ASSERT_NE(layer, nullptr);
         eng::Sprite* credit = nullptr;

@@ -64,7 +64,7 @@ eng::Node* findByTag(eng::Node* root, int tag) {
 void ShellTest::SetUp() {
     eng::Engine::reset();
     // Filtering belongs to the shared textures and atlases: start each test from fresh ones.
-    eng::purgeUnusedMedia();
+    eng::dropUnusedMedia();
     eng::Engine::get().setFrameDrawer(&eng::SoftwareRenderer::shared());
     data_ = makeTempFolder();
     eng::Files::setWritableFolder(data_);
@@ -85,7 +85,7 @@ void ShellTest::TearDown() {
     eng::KeyValueStore::shared().close();
     eng::Files::clearSearchPaths();
     eng::Files::setResourceRoot(OSTERLAKE_PACK_DIR);
-    eng::purgeUnusedMedia();
+    eng::dropUnusedMedia();
     for (const std::string& copy : packCopies_) removeFolder(copy);
     packCopies_.clear();
     removeFolder(data_);
@@ -115,20 +115,20 @@ void ShellTest::usePackCopy(const std::string& name, const std::optional<std::st
     }
     if (content) std::ofstream(to, std::ios::binary) << *content;
     eng::Files::setResourceRoot(root);
-    eng::Files::purgeLookupCache();
+    eng::Files::dropLookupCache();
 }
 
 void ShellTest::prepareDisplay() {
     eng::Engine& e = eng::Engine::get();
     if (!e.hasView()) e.createView("newgame");
-    e.setAnimationInterval(1.0f / 60.0f);
-    e.setDesignResolution(kDesignSize, eng::ResolutionPolicy::ShowAll);
+    e.setFrameInterval(1.0f / 60.0f);
+    e.setDesignResolution(kDesignSize, eng::FitMode::ShowWhole);
     for (const std::string& path : GameApplication::searchPaths()) eng::Files::addSearchPath(path);
 }
 
 void ShellTest::runTitle() {
     prepareDisplay();
-    eng::Engine::get().runWithScene(TitleScene::createScene());
+    eng::Engine::get().runFirstScene(TitleScene::createScene());
     frames(2);
 }
 

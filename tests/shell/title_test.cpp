@@ -97,11 +97,11 @@ TEST_F(ShellTitle, PicturesAreNearestExceptTheSideStoryButtons) {
     // Filtering belongs to the shared texture: whatever an earlier screen left on the buttons'
     // pictures, the title's build sets them linear.
     for (const char* file : {"YES.png", "YES_color.png", "NO.png", "NO_color.png"}) {
-        eng::Texture* texture = eng::TextureCache::shared().load(file);
+        eng::Texture* texture = eng::TextureRegistry::shared().load(file);
         ASSERT_NE(texture, nullptr) << file;
         texture->setNearest();
     }
-    eng::Engine::get().runWithScene(TitleScene::createScene());
+    eng::Engine::get().runFirstScene(TitleScene::createScene());
     frames(2);
     ASSERT_NE(title(), nullptr);
     eng::Node* shadow = title()->childByTag(TitleScene::kDialogShadow);
@@ -206,7 +206,7 @@ TEST_F(ShellTitle, AMovieThatCannotPlayStillCompletes) {
     ASSERT_FALSE(eng::Files::fullPath("OP_音修正版.mp4").empty());
     usePackWithout("OP_音修正版.mp4");
     ASSERT_TRUE(eng::Files::fullPath("OP_音修正版.mp4").empty());
-    eng::Engine::get().runWithScene(TitleScene::createScene());
+    eng::Engine::get().runFirstScene(TitleScene::createScene());
     frames(2);
     tapTag({TitleScene::kNewGame});
     ASSERT_NE(eng::MoviePlayer::current(), nullptr);
