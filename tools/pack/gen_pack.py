@@ -665,6 +665,13 @@ def sounds(out, lame):
 
 
 # ---------------------------------------------------------------- main
+def extension_modules(prefix):
+    import importlib
+    here = os.path.dirname(os.path.abspath(__file__))
+    names = sorted(f[:-3] for f in os.listdir(here) if f.startswith(prefix) and f.endswith(".py"))
+    return [importlib.import_module(n) for n in names]
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--out", required=True)
@@ -698,6 +705,10 @@ def main():
     shutil.copyfile(a.font, os.path.join(out, "fonts/PixelMplus10-Regular.ttf"))
     shutil.copyfile(a.licence, os.path.join(out, "fonts/PixelMplus10-Regular.LICENSE.txt"))
     sounds(out, a.lame)
+    # Each area of the game adds its own content in a module of its own (pack_<area>.py with
+    # build(manifest, out, helpers)), run in name order after the shared content above.
+    for mod in extension_modules("pack_"):
+        mod.build(m, out, sys.modules[__name__])
     os.makedirs(os.path.dirname(os.path.abspath(a.manifest)), exist_ok=True)
     with open(a.manifest, "w", encoding="utf-8", newline="\n") as f:
         f.write(m.text())
