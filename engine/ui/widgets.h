@@ -254,13 +254,18 @@ private:
     float margin_ = 0;
 };
 
-// A tappable picture with a call-back on release inside.
+// A tappable picture with a call-back on release inside. In a Menu, the menu takes its touches
+// (its own listener stays off); elsewhere it takes them itself at its own global z.
 class MenuItem : public Widget {
 public:
     static MenuItem* create(const std::string& normal, const std::string& selected, std::function<void(Node*)> onTap);
     bool init(const std::string& normal, const std::string& selected, std::function<void(Node*)> onTap);
     bool init() override { return init("", "", nullptr); }
     void setTapCallback(std::function<void(Node*)> onTap) { onTap_ = std::move(onTap); }
+    void setSelected(bool on) { setHighlighted(on); }  // shows the selected picture
+    bool isSelected() const { return highlighted_; }
+    void activate();  // runs the tap call-back
+    void onEnter() override;
     void touchEnded(Touch* t) override;
     void draw(Canvas& canvas, const DrawState& state) override;
     ~MenuItem() override;
