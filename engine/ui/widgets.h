@@ -41,6 +41,7 @@ public:
     void cancelPress();
     // Touch-enabled, visible with every ancestor, and the point inside it and its clipping ancestors.
     bool canClaim(const Touch* t) const;
+    bool drawsInAncestorPass() const override { return true; }
 
 protected:
     Widget();
@@ -51,7 +52,7 @@ protected:
     virtual void childTouch(TouchEventKind kind, Widget* child, Touch* t) {}
     virtual void pressTaken() {}  // cancelPress() was called: stop following the touch
     void forwardToContainer(TouchEventKind kind, Touch* t);
-    // Draws a picture or label the widget owns (not a child), at the widget's global z.
+    // Draws a picture or label the widget owns (not a child), in the widget's draw pass.
     static void drawPart(Node* part, Canvas& canvas, const DrawState& state);
     int touchId_ = -1;
     // Container drag tracking: the touch followed, who delivers it (null: own listener).
