@@ -8,8 +8,9 @@
 namespace eng {
 
 struct AudioCall {
-    std::string op;    // "playMusic", "stopMusic", "pauseMusic", "resumeMusic", "musicVolume",
-                       // "preload", "playEffect", "stopEffect", "stopAllEffects", "effectsVolume"
+    std::string op;    // "playMusic", "preloadMusic", "stopMusic", "pauseMusic", "resumeMusic",
+                       // "musicVolume", "preload", "playEffect", "stopEffect", "stopAllEffects",
+                       // "effectsVolume"
     std::string file;
     bool loop = false;
     float pitch = 1, pan = 0, gain = 1, volume = 1;
@@ -31,12 +32,14 @@ public:
     virtual void stopAllEffects() = 0;
     virtual void setEffectsVolume(float v) = 0;
     virtual void pauseOutput(bool paused) {}
+    virtual void preloadMusic(const std::string& path) {}  // music streams; loading ahead is optional
 };
 
 class Audio {
 public:
     // File names resolve through Files; the call is recorded with the name as given.
     static void playMusic(const std::string& file, bool loop = true);  // restarts even the same file
+    static void preloadMusic(const std::string& file);  // recorded like an effect preload
     static void stopMusic();
     static void pauseMusic();
     static void resumeMusic();
