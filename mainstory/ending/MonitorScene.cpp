@@ -1,7 +1,7 @@
 #include "mainstory/ending/MonitorScene.h"
 
 #include "engine/scene/engine.h"
-#include "shell/pictures.h"
+#include "shell/screen_kit.h"
 
 eng::Scene* MonitorScene::createScene() { return eng::sceneWithLayer<MonitorScene>(); }
 
