@@ -5,7 +5,8 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   libsdl2-dev libsdl2-mixer-dev libfreetype-dev libpng-dev zlib1g-dev libpugixml-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-misaki fonts-vlgothic lame xvfb xauth
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
+  fonts-misaki fonts-vlgothic lame xvfb xauth xdotool x11-apps
 )
 missing=()
 for p in "${packages[@]}"; do
