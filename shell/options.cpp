@@ -76,7 +76,7 @@ bool OptionManager::init() {
     bool first = true;
     for (const Entry& e : entries) {
         eng::Button* button = shell::button(e.normal, e.pressed, eng::Vec2(), [this](eng::Node* b) { onButton(b); });
-        button->setScale9Enabled(true);
+        button->setNineSliceEnabled(true);
         const float height = button->contentSize().height;
         // Each next centre lies its own height plus half the height above it lower.
         if (!first) y -= height + previousHeight / 2;

@@ -127,11 +127,11 @@ TEST_F(ShellApplication, BackgroundStopsOnlyTheFrameLoop) {
     const auto keys = eng::KeyValueStore::shared().entries().size();
     const unsigned before = eng::Engine::get().frameCount();
     app.enteredBackground();
-    EXPECT_FALSE(eng::Engine::get().isAnimating());
+    EXPECT_FALSE(eng::Engine::get().isFrameLoopRunning());
     frames(5);
     EXPECT_EQ(eng::Engine::get().frameCount(), before);
     app.enteringForeground();
-    EXPECT_TRUE(eng::Engine::get().isAnimating());
+    EXPECT_TRUE(eng::Engine::get().isFrameLoopRunning());
     frames(1);
     EXPECT_EQ(eng::Engine::get().frameCount(), before + 1);
     EXPECT_EQ(rootClass(), "TitleScene");
