@@ -1,8 +1,8 @@
-#include "shell/game_application.h"
+#include "shell/GameApplication.h"
 
 #include "dialogue/Talk.h"
 #include "engine/core/files.h"
-#include "shell/title_scene.h"
+#include "shell/TitleScene.h"
 
 const std::vector<std::string>& GameApplication::searchPaths() {
     static const std::vector<std::string> paths = {

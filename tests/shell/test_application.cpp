@@ -9,13 +9,13 @@
 #include "engine/core/store.h"
 #include "engine/platform/bridge.h"
 #include "engine/scene/engine.h"
-#include "shell/file_path.h"
-#include "shell/game_application.h"
-#include "shell/save_data.h"
+#include "shell/FilePath.h"
+#include "shell/GameApplication.h"
+#include "shell/SaveData.h"
 #include "shell/shell_test_support.h"
 #include "shell/startup.h"
-#include "shell/title_scene.h"
-#include "shell/twitter.h"
+#include "shell/TitleScene.h"
+#include "shell/Twitter.h"
 
 namespace {
 
