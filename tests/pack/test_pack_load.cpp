@@ -9,7 +9,7 @@
 #include "engine/core/plist.h"
 #include "engine/media/sprite.h"
 #include "engine/ui/tilemap.h"
-#include "shell/game_application.h"
+#include "shell/GameApplication.h"
 
 namespace {
 
