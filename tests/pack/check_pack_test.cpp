@@ -183,8 +183,8 @@ TEST_F(CheckPack, NamesTheRuleOfEachBreakage) {
         {"no-line-for-the-sushi-release", "field-lines", [](const fs::path& d) {
              replaceOnce(d / "images" / "Serif.plist", "<integer>119</integer>", "<integer>118</integer>");
          }},
-        {"nothing-too-dear", "choice-money", [](const fs::path& d) {
-             replaceOnce(d / fs::u8path("images/M1_選択肢.csv"), "選択1,500", "選択1,100");
+        {"nothing-affordable", "choice-money", [](const fs::path& d) {
+             replaceOnce(d / fs::u8path("images/M2_選択肢.csv"), ",選択2,100\n", ",選択2,300\n");
          }},
         {"stale-manifest", "manifest", [](const fs::path& d) {
              replaceOnce(d / "manifest.json", "\"direction\": \"up\"", "\"direction\": \"down\"");

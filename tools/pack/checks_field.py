@@ -137,6 +137,8 @@ def check_lines(ch):
         missing_result |= any((c, res) not in lines[m] for c, _s, res, _money in opts)
         if opts and not any(money > START_MONEY for *_x, money in opts):
             ch.fail("choice-money", "M%d: no option costs more than the starting money %d" % (m, START_MONEY))
+        if opts and not any(0 < money <= START_MONEY for *_x, money in opts):
+            ch.fail("choice-money", "M%d: no priced option the starting money %d can pay" % (m, START_MONEY))
         if opts and not any(money == 0 for *_x, money in opts):
             ch.fail("choice-money", "M%d: no free option" % m)
     if not missing_result:
