@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-#include "support/pack_geometry.h"
+#include "support/manifest_support.h"
 
 namespace fs = std::filesystem;
 
@@ -190,9 +190,17 @@ TEST_F(CheckPack, NamesTheRuleOfEachBreakage) {
              replaceOnce(d / "manifest.json", "\"direction\": \"up\"", "\"direction\": \"down\"");
          }},
         {"no-manifest", "manifest", [](const fs::path& d) { fs::remove(d / "manifest.json"); }},
+        {"truncated-movie", "movies", [](const fs::path& d) {
+             fs::path movie = d / "Result" / "clear.mp4";
+             fs::resize_file(movie, fs::file_size(movie) / 3);
+         }},
+        {"picture-only-movie", "movies", [](const fs::path& d) {
+             fs::copy_file(d / "images" / "MessageBox.png", d / "Result" / "failed.mp4",
+                           fs::copy_options::overwrite_existing);
+         }},
     };
     // Each case breaks its own copy; the checker runs on a few copies at a time.
-    constexpr std::size_t kAtOnce = 6;
+    constexpr std::size_t kAtOnce = 8;
     const std::size_t n = std::size(cases);
     for (std::size_t first = 0; first < n; first += kAtOnce) {
         std::vector<fs::path> dirs;

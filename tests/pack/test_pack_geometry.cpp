@@ -14,8 +14,8 @@
 #include "engine/media/sprite.h"
 #include "engine/media/texture.h"
 #include "engine/ui/tilemap.h"
-#include "shell/game_application.h"
-#include "support/pack_geometry.h"
+#include "shell/GameApplication.h"
+#include "support/manifest_support.h"
 
 namespace {
 
