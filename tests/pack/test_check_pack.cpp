@@ -161,6 +161,9 @@ TEST_F(CheckPack, NamesTheRuleOfEachBreakage) {
         {"item-without-picture", "items", [](const fs::path& d) {
              fs::remove(d / "images" / fs::u8path(packgeo::floor("M2/map/Medical_office.tmx").items.at(0).name + "_gray.png"));
          }},
+        {"item-larger-than-its-sparkle", "items", [](const fs::path& d) {
+             setAttributes(d / fs::u8path("M1/map/2F.tmx"), "name=\"Itemtile\">", {{"width", "64"}});
+         }},
         {"no-monitor-object", "monitor", [](const fs::path& d) {
              replaceOnce(d / fs::u8path("M2/map/1Fα.tmx"), "name=\"Monitor\" x=", "name=\"Screen\" x=");
          }},

@@ -146,8 +146,25 @@ def check_lines(ch):
 
 
 # ---------------------------------------------------------------- items
+def sparkle_size(ch):
+    """The sparkle frames' size: the sparkle takes it from its second frame on, so it is the size
+    of the pick-up box whatever the item's rectangle."""
+    pl = ch.read_plist("images/kirakira.plist") if os.path.isfile(ch.path("images/kirakira.plist")) else None
+    sizes = set()
+    for fr in (pl.get("frames", {}) if isinstance(pl, dict) else {}).values():
+        try:
+            nums = [int(v) for v in fr["frame"].replace("{", " ").replace("}", " ").replace(",", " ").split()]
+            sizes.add((nums[2], nums[3]))
+        except (KeyError, ValueError, IndexError, AttributeError):
+            pass
+    return sizes
+
+
 def check_items(ch):
     lines = serif_lines(ch)
+    sparkles = sparkle_size(ch)
+    if len(sparkles) > 1:
+        ch.fail("items", "the sparkle frames differ in size: %s" % sorted(sparkles))
     results = {m: {res for _c, _s, res, _money in choice_options(ch, m)} for m in (1, 2)}
     pair, has_149 = False, False
     for rel, fd in sorted(ch.floor_data.items()):
@@ -169,6 +186,8 @@ def check_items(ch):
             for pic in ("Item/%s.png" % name, "%s_gray.png" % name, "%s_blue.png" % name):
                 if resolve(ch, pic) is None:
                     ch.fail("items", "%s: item %d has no picture %s" % (rel, no, pic))
+            if len(sparkles) == 1 and (w, h) != tuple(map(float, next(iter(sparkles)))):
+                ch.fail("items", "%s: item %d is %gx%g, its sparkle %dx%d" % ((rel, no, w, h) + next(iter(sparkles))))
             cell = (int(x // fd.cw), int(y // fd.ch))
             if fd.cells.get(cell, -1) == -1:
                 ch.fail("items", "%s: item %d lies on a blocked cell" % (rel, no))
