@@ -580,6 +580,7 @@ private:
             Node* n = findByTagPath(t);
             bool numeric = name == "x" || name == "y" || name == "opacity" || name == "gz";
             std::string want = numeric || name == "visible" ? w[i + 1] : restAfter(line, i + 1);
+            if (!numeric && want == "\"\"") want.clear();  // "" stands for the empty text
             if (numeric && w.size() > i + 3) throw ScriptError{std::string("usage: ") + usage};
             if (!numeric && name == "visible" && w.size() != i + 2) throw ScriptError{std::string("usage: ") + usage};
             float tolerance = numeric && w.size() == i + 3 ? toFloat(w[i + 2], "tolerance") : 0.001f;
