@@ -312,6 +312,23 @@ TEST_F(DriverTest, TreeShowsScaleColourAndScrollContent) {
     EXPECT_TRUE(has(t, R"("offset":[0,-300])")) << t;
 }
 
+// mark-counts / expect-counts: the running scene's nodes and the live objects against a mark.
+TEST_F(DriverTest, CountsAgainstAMark) {
+    std::string out;
+    ASSERT_EQ(run("frames 1\nmark-counts start\nframes 5\nexpect-counts start\n", out), 0) << out;
+    EXPECT_TRUE(has(out, R"("event":"counts","name":"start","nodes":4,"objects":)")) << out;
+    // The action is gone once it has run; the two nodes it made stay.
+    Retained<Node> kept[2];
+    field->rootLayer()->runAction(CallBack::create([&] {
+        for (auto& k : kept) k = Node::create();
+    }));
+    ASSERT_EQ(run("mark-counts before\nframes 2\nexpect-counts before\n", out), 1) << out;
+    EXPECT_TRUE(has(out, R"("event":"expect-failed")")) << out;
+    EXPECT_TRUE(has(out, R"("found":"nodes 4 objects )")) << out;
+    EXPECT_EQ(run("expect-counts never\n", out), 1);
+    EXPECT_TRUE(has(out, "no mark named never")) << out;
+}
+
 // restart: the game starts again over the same store, which keeps only what was flushed.
 TEST_F(DriverTest, RestartKeepsTheFlushedStoreAndLaunchesAgain) {
     static int launches = 0;
