@@ -1,12 +1,8 @@
 #include "engine/headless/driver.h"
-#include "platform/platform_side.h"
-#include "shell/startup.h"
+#include "platform/boot.h"
 
 int main(int argc, char** argv) {
     eng::DriverOptions options;
     if (!eng::parseDriverOptions(argc, argv, options, OSTERLAKE_DEFAULT_RESOURCES)) return 2;
-    return eng::runDriver(options, [] {
-        registerPlatformSide();
-        applicationStartup();
-    });
+    return eng::runDriver(options, [&] { return bootGame({options.resources, options.data}); });
 }
