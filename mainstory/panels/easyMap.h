@@ -1,8 +1,10 @@
 #pragma once
 // The mini map: a plan of the hero's floor with an animated marker at his place, and three
 // floor tabs that show the first floor, the second floor or the outside area.
+#include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "mainstory/panels/Panel.h"
 
@@ -46,10 +48,14 @@ public:
 
 private:
     void close();
+    void makeTabs();
 
     eng::Vec2 markerPoint;
     std::string floorFile;
     int selectedFloor = 0;
     int currentFloor = 0;
-    eng::Node* view_ = nullptr;  // the floor view in Background (owned by it)
+    // The tab taken last while open (0: none); kept in memory, so a killed app leaves none behind.
+    int tabTaken_ = 0;
+    std::vector<eng::Node*> view_;          // the floor view shown, owned by Background
+    std::array<eng::Node*, 3> tabs_ = {};   // the tab areas of this opening, owned by Background
 };
