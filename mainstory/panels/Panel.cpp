@@ -2,7 +2,7 @@
 
 #include "engine/scene/audio.h"
 #include "engine/scene/engine.h"
-#include "shell/pictures.h"
+#include "shell/screen_kit.h"
 
 Panel::~Panel() {
     if (Listener) eng::Engine::get().touches().remove(Listener.get());
