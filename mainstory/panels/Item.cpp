@@ -5,8 +5,9 @@
 #include "engine/core/log.h"
 #include "engine/core/value.h"
 #include "engine/scene/engine.h"
-#include "shell/pictures.h"
+#include "shell/screen_kit.h"
 #include "shell/save_data.h"
+#include "shell/save_keys.h"
 
 namespace {
 eng::Size visible() { return eng::Engine::get().visibleSize(); }
@@ -16,7 +17,7 @@ Item* Item::create() { return eng::createObject<Item>(); }
 
 bool Item::init() {
     if (!initPanel({"Item.png", eng::Vec2(50, 95), "ITEM"})) return false;
-    const bool second = SaveData::loadBool("NextMission");
+    const bool second = keys::missionNumber() == 2;
     firstItemNo = second ? 101 : 1;
     endItemNo = second ? 150 : 99;
     return true;
@@ -148,7 +149,7 @@ void Item::SavedItem() {
     if (!SaveData::loadBool("Itemget")) return;
     SaveItem.clear();
     for (int n = firstItemNo; n < endItemNo; ++n) {
-        std::string name = SaveData::loadString(eng::format("ItemName_%i", n));
+        std::string name = SaveData::loadString(keys::itemName(n));
         if (name.empty()) continue;
         if (std::find(SaveItem.begin(), SaveItem.end(), name) == SaveItem.end()) SaveItem.push_back(std::move(name));
     }

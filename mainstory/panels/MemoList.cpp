@@ -6,8 +6,9 @@
 #include "engine/core/value.h"
 #include "engine/scene/engine.h"
 #include "mainstory/panels/MemoStages.h"
-#include "shell/pictures.h"
+#include "shell/screen_kit.h"
 #include "shell/save_data.h"
+#include "shell/save_keys.h"
 
 namespace {
 eng::Size visible() { return eng::Engine::get().visibleSize(); }
@@ -28,10 +29,10 @@ bool MemoList::init() {
 void MemoList::close(eng::Node*) { removeAllChildren(true); }
 
 void MemoList::addSlot(int c) {
-    const int charNo = SaveData::loadInt(eng::format("Memo_charNo_%i.png", c));
+    const int charNo = SaveData::loadInt(keys::memoCharacter(c));
     if (!holds(charNoList, charNo)) charNoList.push_back(charNo);
-    infoNoList.push_back(SaveData::loadInt(eng::format("Memo_InfoNo_%i", c)));
-    std::string name = SaveData::loadString(eng::format("Memo_listNo_%i.png", c));
+    infoNoList.push_back(SaveData::loadInt(keys::memoInfo(c)));
+    std::string name = SaveData::loadString(keys::memoList(c));
     if (!name.empty() && !holds(SaveMemoList, name)) SaveMemoList.push_back(std::move(name));
 }
 
@@ -205,8 +206,7 @@ void MemoList::closePanel() {
 }
 
 std::vector<std::string> MemoList::MemogetInfo(int c, int s) {
-    const bool second = SaveData::loadBool("NextMission");
-    const char* file = second ? MemoStages::kTableMission2 : MemoStages::kTableMission1;
+    const char* file = keys::missionNumber() == 2 ? MemoStages::kTableMission2 : MemoStages::kTableMission1;
     std::vector<std::string> lines = MemoStages::complete(readCsvTable(file), c, s, file);
     if (!lines.empty()) memoText = MemoStages::join(lines);
     return lines;
@@ -218,7 +218,7 @@ void MemoList::MemoUpDate(int s) {
     if (!detailOpen) {
         const int c = SaveData::loadInt("CharNo");
         MemogetInfo(c, s);
-        if (!memoText.empty()) SaveData::saveFileName(eng::format("%i", c), memoText);
+        if (!memoText.empty()) SaveData::saveFileName(keys::memoText(c), memoText);
         memoText.clear();
         return;
     }
@@ -226,7 +226,7 @@ void MemoList::MemoUpDate(int s) {
     eng::Node* shade = detail ? detail->childByTag(kShadeTag) : nullptr;
     eng::Node* portrait = shade ? shade->childByName("Memo") : nullptr;
     if (!portrait) return;
-    const std::string text = SaveData::loadString(eng::format("%i", portrait->tag()));
+    const std::string text = SaveData::loadString(keys::memoText(portrait->tag()));
     eng::Label* label = eng::Label::create(text, shell::kFont, 30);
     if (!label) {
         eng::logLine(eng::LogPriority::Warn, "main", std::string("missing font ") + shell::kFont);

@@ -6,12 +6,14 @@
 #include "engine/core/log.h"
 #include "engine/core/value.h"
 #include "shell/save_data.h"
+#include "shell/save_keys.h"
 
 namespace {
 
 const char* const kColumns[] = {"charID", "SerifNo", "SerifNo2", "SerifNo3", "SerifNo4", "SerifNo5", "MEMO"};
 
-std::string key(const char* fmt, int c) { return eng::format(fmt, c); }
+using keys::Family;
+using keys::key;
 
 // Same values, each the same number of times, in any order.
 template <std::size_t N>
@@ -27,20 +29,20 @@ struct Progress {
     int m1, m2, m3;
     explicit Progress(int ch)
         : c(ch),
-          first(SaveData::loadBool(key("%i_First-Info", ch))),
-          final(SaveData::loadBool(key("%i_Final-Info", ch))),
-          second(SaveData::loadBool(key("%i_Second-Info", ch))),
-          thred(SaveData::loadBool(key("%i_thred-Info", ch))),
-          force(SaveData::loadBool(key("%i_force-Info", ch))),
-          m1(SaveData::loadInt(key("%i_MemoInfo", ch))),
-          m2(SaveData::loadInt(key("%i_MemoInfoSecond", ch))),
-          m3(SaveData::loadInt(key("%i_MemoInfoThred", ch))) {}
+          first(SaveData::loadBool(key(Family::FirstInfo, ch))),
+          final(SaveData::loadBool(key(Family::FinalInfo, ch))),
+          second(SaveData::loadBool(key(Family::SecondInfo, ch))),
+          thred(SaveData::loadBool(key(Family::ThirdInfo, ch))),
+          force(SaveData::loadBool(key(Family::FourthInfo, ch))),
+          m1(SaveData::loadInt(key(Family::MemoInfo, ch))),
+          m2(SaveData::loadInt(key(Family::MemoInfoSecond, ch))),
+          m3(SaveData::loadInt(key(Family::MemoInfoThird, ch))) {}
 };
 
 }  // namespace
 
 CsvTable MemoStages::currentTable() {
-    return readCsvTable(SaveData::loadBool("NextMission") ? kTableMission2 : kTableMission1);
+    return readCsvTable(keys::missionNumber() == 2 ? kTableMission2 : kTableMission1);
 }
 
 std::vector<std::string> MemoStages::complete(const CsvTable& table, int c, int s, const std::string& file) {
@@ -68,7 +70,7 @@ std::vector<std::string> MemoStages::complete(const CsvTable& table, int c, int 
         case Kind::Four:
             if (!(p.thred && p.second && !p.force)) continue;
             holds = arrangement<4>({p.m2, p.m1, p.m3, s}, {s1, s2, s3, s4});
-            if (!holds && p.m1 == p.m2) SaveData::saveInt(key("%i_MemoInfo", c), s1);
+            if (!holds && p.m1 == p.m2) SaveData::saveInt(key(Family::MemoInfo, c), s1);
             break;
         case Kind::Three:
             holds = !p.thred && p.second && arrangement<3>({p.m2, p.m1, s}, {s1, s2, s3});
@@ -89,24 +91,24 @@ std::vector<std::string> MemoStages::complete(const CsvTable& table, int c, int 
         }
         switch (kind) {
         case Kind::Four:
-            SaveData::saveBool(key("%i_force-Info", c), true);
+            SaveData::saveBool(key(Family::FourthInfo, c), true);
             break;
         case Kind::Three:
-            SaveData::saveInt(key("%i_MemoInfo", c), s1);
-            SaveData::saveInt(key("%i_MemoInfoSecond", c), s2);
-            SaveData::saveInt(key("%i_MemoInfoThred", c), s3);
-            SaveData::saveBool(key("%i_thred-Info", c), true);
+            SaveData::saveInt(key(Family::MemoInfo, c), s1);
+            SaveData::saveInt(key(Family::MemoInfoSecond, c), s2);
+            SaveData::saveInt(key(Family::MemoInfoThird, c), s3);
+            SaveData::saveBool(key(Family::ThirdInfo, c), true);
             break;
         case Kind::Two:
-            SaveData::saveInt(key("%i_MemoInfo", c), s1);
-            SaveData::saveInt(key("%i_MemoInfoSecond", c), s2);
-            SaveData::saveBool(key("%i_First-Info", c), false);
-            SaveData::saveBool(key("%i_Second-Info", c), true);
+            SaveData::saveInt(key(Family::MemoInfo, c), s1);
+            SaveData::saveInt(key(Family::MemoInfoSecond, c), s2);
+            SaveData::saveBool(key(Family::FirstInfo, c), false);
+            SaveData::saveBool(key(Family::SecondInfo, c), true);
             break;
         case Kind::Single:
-            SaveData::saveInt(eng::format("%i_MemoInfo_%i", c, s1), s1);
-            SaveData::saveInt(key("%i_MemoInfo", c), s1);
-            SaveData::saveBool(key(p.first ? "%i_Final-Info" : "%i_First-Info", c), true);
+            SaveData::saveInt(keys::key(Family::MemoInfoPair, c, s1), s1);
+            SaveData::saveInt(key(Family::MemoInfo, c), s1);
+            SaveData::saveBool(key(p.first ? Family::FinalInfo : Family::FirstInfo, c), true);
             break;
         }
         return lines;

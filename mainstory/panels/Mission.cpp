@@ -4,8 +4,9 @@
 
 #include "engine/core/value.h"
 #include "engine/scene/engine.h"
-#include "shell/pictures.h"
+#include "shell/screen_kit.h"
 #include "shell/save_data.h"
+#include "shell/save_keys.h"
 
 namespace {
 constexpr MissionRequest kMission1[] = {
@@ -38,7 +39,7 @@ Mission* Mission::create() { return eng::createObject<Mission>(); }
 bool Mission::init() { return initPanel({"mission.png", eng::Vec2(190, 95), "MISSION"}); }
 
 namespace {
-int currentMission() { return SaveData::loadBool("NextMission") ? 2 : 1; }
+int currentMission() { return keys::missionNumber(); }
 }  // namespace
 
 bool Mission::onTouchBegan(eng::Touch* touch) {

@@ -5,7 +5,7 @@
 #include "engine/scene/action.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/tilemap.h"
-#include "shell/pictures.h"
+#include "shell/screen_kit.h"
 
 namespace {
 constexpr easyMap::Floor kFloors[] = {

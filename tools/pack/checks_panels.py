@@ -1,7 +1,9 @@
 """Rules for the field panels' content: prisoner memo tables, item pictures, portraits, request
 pictures, small maps and the picture sizes the panels' layout relies on. (The memo tables' LF
 rules are the shared CSV rules.)"""
+import html
 import os
+import re
 import xml.etree.ElementTree as ET
 
 import packdata as P
@@ -70,24 +72,20 @@ def check_memo_tables(ch):
                 ch.fail("memo-table", "%s has no row for prisoner %d" % (rel, c))
 
 
+ITEM_NAME = re.compile(r'<property name="ItemName" value="([^"]*)"')
+
+
 def floor_item_names(ch):
+    # A text scan: the floors are large and only their item names matter here.
     names = set()
     for m in (1, 2):
         folder = ch.path("M%d/map" % m)
         if not os.path.isdir(folder):
             continue
         for fn in sorted(os.listdir(folder)):
-            if not fn.endswith(".tmx"):
-                continue
-            try:
-                root = ET.parse(os.path.join(folder, fn)).getroot()
-            except ET.ParseError:
-                continue  # the floor rules report it
-            for group in root.iter("objectgroup"):
-                if group.get("name") == "Itemtile":
-                    for prop in group.iter("property"):
-                        if prop.get("name") == "ItemName":
-                            names.add(prop.get("value") or "")
+            if fn.endswith(".tmx"):
+                with open(os.path.join(folder, fn), encoding="utf-8") as f:
+                    names.update(html.unescape(v) for v in ITEM_NAME.findall(f.read()))
     return names
 
 
@@ -155,7 +153,10 @@ def check_small_maps(ch):
                 ch.fail("small-maps", "%s: tileset picture %s is missing" % (small, ts.get("source")))
         floor_rel = "M1/map/" + floor
         if os.path.isfile(ch.path(floor_rel)):
-            f = ET.parse(ch.path(floor_rel)).getroot()
+            with open(ch.path(floor_rel), encoding="utf-8") as fh:
+                head = fh.read(4096)
+            f = ET.fromstring(head[:head.index("<tileset")] + "</map>")
+
             def points(r):
                 return int(r.get("width")) * int(r.get("tilewidth")), int(r.get("height")) * int(r.get("tileheight"))
             if points(root) != points(f):
