@@ -5,18 +5,18 @@
 #include "engine/core/log.h"
 #include "engine/core/value.h"
 #include "engine/scene/engine.h"
-#include "shell/screen_kit.h"
-#include "shell/save_data.h"
 #include "shell/save_keys.h"
+#include "shell/SaveData.h"
+#include "shell/screen_kit.h"
 
 namespace {
 eng::Size visible() { return eng::Engine::get().visibleSize(); }
-}  // namespace
+} // namespace
 
 Item* Item::create() { return eng::createObject<Item>(); }
 
 bool Item::init() {
-    if (!initPanel({"Item.png", eng::Vec2(50, 95), "ITEM"})) return false;
+    if (!initPanel({"Item.png", eng::Vec2(50, 95), "ITEM", kItemTag})) return false;
     const bool second = keys::missionNumber() == 2;
     firstItemNo = second ? 101 : 1;
     endItemNo = second ? 150 : 99;
@@ -86,7 +86,7 @@ void Item::buildContent() {
         button->setPosition(eng::Vec2(list->contentSize().width / 2, listHeight + 1550 - 85.0f * i));
         if (i < (int)SaveItem.size()) {
             const char* name = SaveItem[i].c_str();
-            button->loadTextures(eng::format("%s_gray.png", name), eng::format("%s_blue.png", name));
+            button->setPictures(eng::format("%s_gray.png", name), eng::format("%s_blue.png", name));
             button->setTouchCallback([this, i](eng::Node*, eng::TouchEventKind kind) { onItemButton(i, kind); });
         }
         list->addContent(button);

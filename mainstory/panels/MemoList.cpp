@@ -6,9 +6,9 @@
 #include "engine/core/value.h"
 #include "engine/scene/engine.h"
 #include "mainstory/panels/MemoStages.h"
-#include "shell/screen_kit.h"
-#include "shell/save_data.h"
 #include "shell/save_keys.h"
+#include "shell/SaveData.h"
+#include "shell/screen_kit.h"
 
 namespace {
 eng::Size visible() { return eng::Engine::get().visibleSize(); }
@@ -17,13 +17,13 @@ template <class T>
 bool holds(const std::vector<T>& list, const T& v) {
     return std::find(list.begin(), list.end(), v) != list.end();
 }
-}  // namespace
+} // namespace
 
 MemoList* MemoList::create() { return eng::createObject<MemoList>(); }
 
 bool MemoList::init() {
     placeholderCount = 0;
-    return initPanel({"memo.png", eng::Vec2(258, 95), "MEMO"});
+    return initPanel({"memo.png", eng::Vec2(258, 95), "MEMO", kMemoTag});
 }
 
 void MemoList::close(eng::Node*) { removeAllChildren(true); }
@@ -163,8 +163,7 @@ void MemoList::onPortrait(int index, eng::TouchEventKind kind) {
 
     eng::Sprite* shade = picture("Item/BlackShadow.png", centre, 23);
     getBackGround1()->addChild(shade, 0, kShadeTag);
-    eng::Sprite* portrait =
-        picture(eng::format("%s%s.png", "Memo2/", SaveMemoList[index].c_str()), centre, 23);
+    eng::Sprite* portrait = picture(eng::format("%s%s.png", "Memo2/", SaveMemoList[index].c_str()), centre, 23);
     portrait->setName("Memo");
     shade->addChild(portrait, 0, charNoList[index]);
     getBackGround1()->addChild(picture("back_icon.png", eng::Vec2(size.width / 2 + 150, size.height / 2 + 300), 23), 0,

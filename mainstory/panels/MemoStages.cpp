@@ -5,8 +5,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/value.h"
-#include "shell/save_data.h"
 #include "shell/save_keys.h"
+#include "shell/SaveData.h"
 
 namespace {
 
@@ -28,18 +28,15 @@ struct Progress {
     bool first, final, second, thred, force;
     int m1, m2, m3;
     explicit Progress(int ch)
-        : c(ch),
-          first(SaveData::loadBool(key(Family::FirstInfo, ch))),
+        : c(ch), first(SaveData::loadBool(key(Family::FirstInfo, ch))),
           final(SaveData::loadBool(key(Family::FinalInfo, ch))),
           second(SaveData::loadBool(key(Family::SecondInfo, ch))),
-          thred(SaveData::loadBool(key(Family::ThirdInfo, ch))),
-          force(SaveData::loadBool(key(Family::FourthInfo, ch))),
-          m1(SaveData::loadInt(key(Family::MemoInfo, ch))),
-          m2(SaveData::loadInt(key(Family::MemoInfoSecond, ch))),
+          thred(SaveData::loadBool(key(Family::ThirdInfo, ch))), force(SaveData::loadBool(key(Family::FourthInfo, ch))),
+          m1(SaveData::loadInt(key(Family::MemoInfo, ch))), m2(SaveData::loadInt(key(Family::MemoInfoSecond, ch))),
           m3(SaveData::loadInt(key(Family::MemoInfoThird, ch))) {}
 };
 
-}  // namespace
+} // namespace
 
 CsvTable MemoStages::currentTable() {
     return readCsvTable(keys::missionNumber() == 2 ? kTableMission2 : kTableMission1);
@@ -61,10 +58,15 @@ std::vector<std::string> MemoStages::complete(const CsvTable& table, int c, int 
         const Progress p(c);
         std::vector<std::string> lines = split(row.at("MEMO"), '/');
         const bool hasText = std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return !l.empty(); });
-        enum class Kind { Single, Two, Three, Four } kind = s4   ? Kind::Four
-                                                          : s3 ? Kind::Three
-                                                          : s2 ? Kind::Two
-                                                               : Kind::Single;
+        enum class Kind {
+            Single,
+            Two,
+            Three,
+            Four
+        } kind = s4   ? Kind::Four
+                 : s3 ? Kind::Three
+                 : s2 ? Kind::Two
+                      : Kind::Single;
         bool holds = false;
         switch (kind) {
         case Kind::Four:
@@ -72,12 +74,8 @@ std::vector<std::string> MemoStages::complete(const CsvTable& table, int c, int 
             holds = arrangement<4>({p.m2, p.m1, p.m3, s}, {s1, s2, s3, s4});
             if (!holds && p.m1 == p.m2) SaveData::saveInt(key(Family::MemoInfo, c), s1);
             break;
-        case Kind::Three:
-            holds = !p.thred && p.second && arrangement<3>({p.m2, p.m1, s}, {s1, s2, s3});
-            break;
-        case Kind::Two:
-            holds = !p.second && arrangement<2>({p.m1, s}, {s1, s2});
-            break;
+        case Kind::Three: holds = !p.thred && p.second && arrangement<3>({p.m2, p.m1, s}, {s1, s2, s3}); break;
+        case Kind::Two: holds = !p.second && arrangement<2>({p.m1, s}, {s1, s2}); break;
         case Kind::Single:
             holds = s1 == s && (p.first ? !p.final && !p.second && !p.thred : !p.second && !p.thred && !p.force);
             break;
@@ -90,9 +88,7 @@ std::vector<std::string> MemoStages::complete(const CsvTable& table, int c, int 
             continue;
         }
         switch (kind) {
-        case Kind::Four:
-            SaveData::saveBool(key(Family::FourthInfo, c), true);
-            break;
+        case Kind::Four: SaveData::saveBool(key(Family::FourthInfo, c), true); break;
         case Kind::Three:
             SaveData::saveInt(key(Family::MemoInfo, c), s1);
             SaveData::saveInt(key(Family::MemoInfoSecond, c), s2);

@@ -4,9 +4,9 @@
 
 #include "engine/core/value.h"
 #include "engine/scene/engine.h"
-#include "shell/screen_kit.h"
-#include "shell/save_data.h"
 #include "shell/save_keys.h"
+#include "shell/SaveData.h"
+#include "shell/screen_kit.h"
 
 namespace {
 constexpr MissionRequest kMission1[] = {
@@ -23,7 +23,7 @@ constexpr MissionRequest kMission2[] = {
     {"Robin", "Robin_Mission2", "39_EventNo2_120", 120, "Robin_Mission3", "mission9"},
     {"Sid", "Sid_Mission2", "19_EventNo2_3", 3, "Sid_Mission3", "mission10"},
 };
-}  // namespace
+} // namespace
 
 std::span<const MissionRequest> Mission::requests(int mission) {
     if (mission == 2) return kMission2;
@@ -36,11 +36,11 @@ std::string Mission::clearFlagOf(int mission, const std::string& giver) {
 
 Mission* Mission::create() { return eng::createObject<Mission>(); }
 
-bool Mission::init() { return initPanel({"mission.png", eng::Vec2(190, 95), "MISSION"}); }
+bool Mission::init() { return initPanel({"mission.png", eng::Vec2(190, 95), "MISSION", kMissionTag}); }
 
 namespace {
 int currentMission() { return keys::missionNumber(); }
-}  // namespace
+} // namespace
 
 bool Mission::onTouchBegan(eng::Touch* touch) {
     const eng::Vec2 p = touch->location;

@@ -13,7 +13,7 @@ constexpr easyMap::Floor kFloors[] = {
     {2, "2F.png", "S_map_2F.tmx", 0.128f},
     {3, "外.png", "S_map_ground.tmx", 0.19f},
 };
-}  // namespace
+} // namespace
 
 std::optional<easyMap::Floor> easyMap::floorOf(const std::string& f) {
     if (f == "1Fα.tmx") return kFloors[0];
@@ -52,7 +52,7 @@ bool easyMap::init(eng::Vec2 point, const std::string& fileName) {
     markerPoint = point;
     selectedFloor = 0;
     tabTaken_ = 0;
-    if (!initPanel({"map.png", eng::Vec2(119, 95), "MAP"})) return false;
+    if (!initPanel({"map.png", eng::Vec2(119, 95), "MAP", kMiniMapTag})) return false;
     getMapNode()->setTag(kIconOwnerTag);
     return true;
 }

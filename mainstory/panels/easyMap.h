@@ -10,7 +10,7 @@
 
 class easyMap : public Panel {
 public:
-    static constexpr int kIconOwnerTag = 100;  // MapNode
+    static constexpr int kIconOwnerTag = 100; // MapNode
     static constexpr int kBackdropTag = 20;
     static constexpr int kSmallMapTag = 131;
 
@@ -23,9 +23,9 @@ public:
     };
     // The floor of a floor file, compared exactly; none for a file outside the table.
     static std::optional<Floor> floorOf(const std::string& floorFile);
-    static Floor floorByNumber(int number);  // 1, 2 or 3
-    static const char* tabKey(int number);    // "1Ftouch", "2Ftouch", "Groundtouch"
-    static eng::Vec2 tabCentre(int number);   // screen point of a tab
+    static Floor floorByNumber(int number); // 1, 2 or 3
+    static const char* tabKey(int number);  // "1Ftouch", "2Ftouch", "Groundtouch"
+    static eng::Vec2 tabCentre(int number); // screen point of a tab
 
     static easyMap* create(eng::Vec2 point, const std::string& fileName);
     bool init(eng::Vec2 point, const std::string& fileName);
@@ -56,6 +56,6 @@ private:
     int currentFloor = 0;
     // The tab taken last while open (0: none); kept in memory, so a killed app leaves none behind.
     int tabTaken_ = 0;
-    std::vector<eng::Node*> view_;          // the floor view shown, owned by Background
-    std::array<eng::Node*, 3> tabs_ = {};   // the tab areas of this opening, owned by Background
+    std::vector<eng::Node*> view_;        // the floor view shown, owned by Background
+    std::array<eng::Node*, 3> tabs_ = {}; // the tab areas of this opening, owned by Background
 };
