@@ -204,25 +204,29 @@ TEST_F(MemoStagesTest, SplitReadsLikeAStream) {
     EXPECT_EQ(MemoList::split2("a//b/", '/'), (std::vector<std::string>{"a", "", "b"}));
 }
 
-// Kyle's chain in the stand-in table, heard in the two orders the judgement allows: each talk
-// gives a new text, and the last stage is reached either way.
-TEST_F(MemoStagesTest, PackChainReachesTheLastStageInEitherOrder) {
-    for (const std::vector<int>& heard : {std::vector<int>{1, 20, 5, 5}, std::vector<int>{1, 2, 20, 5, 5}}) {
-        SCOPED_TRACE(heard.size());
-        store(kNone);
+// The chains of the stand-in table, heard in the orders the judgement gives them: Kyle's two
+// orders, and Mick, who says line 1 and then line 2 at every talk. Each talk gives a new text and
+// the last stage is reached.
+TEST_F(MemoStagesTest, PackChainsReachTheLastStage) {
+    const std::pair<int, std::vector<int>> chains[] = {{14, {1, 20, 5, 5}}, {14, {1, 2, 20, 5, 5}}, {38, {1, 2, 2, 2}}};
+    for (const auto& [c, heard] : chains) {
+        SCOPED_TRACE(testing::Message() << "prisoner " << c << ", " << heard.size() << " talks");
+        const std::string textKey = std::to_string(c);
+        for (const char* f : {"%i_First-Info", "%i_Final-Info", "%i_Second-Info", "%i_thred-Info", "%i_force-Info"})
+            SaveData::saveBool(eng::format(f, c), false);
         MemoList* memo = MemoList::create();
         ASSERT_TRUE(memo);
-        SaveData::saveInt("CharNo", kC);
+        SaveData::saveInt("CharNo", c);
         std::string last;
         for (int s : heard) {
-            SaveData::saveFileName("14", "");
+            SaveData::saveFileName(textKey, "");
             memo->MemoUpDate(s);
-            const std::string text = SaveData::loadString("14");
+            const std::string text = SaveData::loadString(textKey);
             EXPECT_FALSE(text.empty()) << "line " << s;
             EXPECT_NE(text, last) << "line " << s;
             last = text;
         }
-        EXPECT_TRUE(stored().force);
+        EXPECT_TRUE(SaveData::loadBool(eng::format("%i_force-Info", c)));
         EXPECT_NE(last.find("\n\n"), std::string::npos) << last; // the "//" of the last stage
         EXPECT_NE(last.back(), '\n');
     }

@@ -179,11 +179,26 @@ def kyle_chain():
     ]
 
 
+def mick_chain():
+    """Mick stands in the medical office and, like most prisoners, says line 1 at the first talk
+    and line 2 at every later one: four talks take him through every stage kind."""
+    return [
+        "38,1,0,0,0,0,Mickは医務室に入り浸っている",
+        "38,1,2,0,0,0,Mickは医務室に入り浸っている/薬棚の鍵を気にしていた",
+        "38,2,1,2,0,0,医務室に入り浸る/薬棚の鍵/夜に誰かと会っている",
+        "38,2,2,1,2,0,Mickの証言//会っていたのは看守だ/",
+        "38,2,0,0,0,0,Mickの別の話",
+    ]
+
+
 def memo_csv(mission):
     rows = [MEMO_HEADER]
     for c in sorted(MEMO_NAMES):
         if mission == 1 and c == 14:
             rows += kyle_chain()
+            continue
+        if mission == 1 and c == 38:
+            rows += mick_chain()
             continue
         rows += generic_rows(c)
         if c == 7:
