@@ -14,8 +14,9 @@
 #include "mainstory/ending/Rank.h"
 #include "mainstory/ending/Reporter.h"
 #include "mainstory/ending/Result.h"
-#include "shell/pictures.h"
 #include "shell/save_data.h"
+#include "shell/save_keys.h"
+#include "shell/screen_kit.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void replaceWith(eng::Scene* scene, const char* what) {
 // First step of both movie handlers. A failed replay of a cleared mission keeps the letter the
 // clear earned.
 void storeRank(bool succeeded) {
-    const bool mission2 = SaveData::loadBool("NextMission");
+    const bool mission2 = keys::missionNumber() == 2;
     const std::string letter = Rank::forPieces(mission2, SaveData::loadInt("Pazuru"));
     if (!succeeded && SaveData::loadBool(mission2 ? "Mission2_Clear_Record" : "Mission1_Clear_Record")) return;
     SaveData::saveFileName(mission2 ? "Guard_Rank2" : "Guard_Rank1", letter);
@@ -61,18 +62,16 @@ bool MonitorScene::init() {
     SavedMemoList();
     initInView();
 
-    setListener(eng::OneTouchListener::create());
-    Listener->onBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    Listener->onEnded = [this](eng::Touch* t) { onTouchEnded(t); };
-    eng::Engine::get().touches().addForNode(Listener.get(), this);
+    setListener(shell::listenForTouches(this, {.began = [this](eng::Touch* t) { return onTouchBegan(t); },
+                                                .ended = [this](eng::Touch* t) { onTouchEnded(t); }}));
     return true;
 }
 
 void MonitorScene::SavedMemoList() {
     for (int c = 1; c <= kMemoSlots; ++c) {
-        const int charNo = SaveData::loadInt(eng::format("Memo_charNo_%i.png", c));
+        const int charNo = SaveData::loadInt(keys::memoCharacter(c));
         if (std::find(charNoList.begin(), charNoList.end(), charNo) == charNoList.end()) charNoList.push_back(charNo);
-        const std::string name = SaveData::loadString(eng::format("Memo_listNo_%i.png", c));
+        const std::string name = SaveData::loadString(keys::memoList(c));
         if (!name.empty() && std::find(SaveMemoList.begin(), SaveMemoList.end(), name) == SaveMemoList.end())
             SaveMemoList.push_back(name);
     }
@@ -216,7 +215,7 @@ void MonitorScene::MemogetInfo() {
     view->setInnerSize(eng::Size(bg1.width, 400));
     addChild(view, 0, kMemoView);
 
-    setText(eng::Label::create(SaveData::loadString(std::to_string(charNo)), shell::kFont, 30));
+    setText(eng::Label::create(SaveData::loadString(keys::memoText(charNo)), shell::kFont, 30));
     if (!Text) {
         eng::logLine(eng::LogPriority::Warn, "main", std::string("missing font ") + shell::kFont);
         return;
@@ -383,13 +382,14 @@ void MonitorScene::mission2MovieEnded(bool succeeded) {
 }
 
 void MonitorScene::Delete() {
-    static const char* const kSlotKeys[] = {
-        "Memo_charNo_%i.png", "Memo_listNo_%i.png", "Memo_InfoNo_%i", "%i_MemoInfo",
-        "%i_Second-Info",     "%i_thred-Info",      "%i_force-Info",  "%i_First-Info",
-        "%i_Final-Info",      "%i_MemoInfoSecond",  "%i_MemoInfoThred", "%i",
+    using keys::Family;
+    static constexpr Family kSlotKeys[] = {
+        Family::MemoCharacter, Family::MemoList,      Family::MemoInfoNo,     Family::MemoInfo,
+        Family::SecondInfo,    Family::ThirdInfo,     Family::FourthInfo,     Family::FirstInfo,
+        Family::FinalInfo,     Family::MemoInfoSecond, Family::MemoInfoThird, Family::MemoText,
     };
     for (int c = 1; c <= kMemoSlots; ++c)
-        for (const char* key : kSlotKeys) SaveData::DeleteKey(eng::format(key, c));
+        for (Family f : kSlotKeys) SaveData::DeleteKey(keys::key(f, c));
     for (const char* key : {"Pazuru", "Bart_Mission", "Jesse_Mission", "Leroy_Mission", "Max_Mission",
                             "Sid_Mission", "TmxFileName", "Failed"})
         SaveData::DeleteKey(key);

@@ -9,8 +9,9 @@
 #include "mainstory/ending/EndingText.h"
 #include "mainstory/ending/Rank.h"
 #include "mainstory/ending/Result.h"
-#include "shell/pictures.h"
 #include "shell/save_data.h"
+#include "shell/save_keys.h"
+#include "shell/screen_kit.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ void Reporter::Report_Set() {
     if (letter != "D") {
         const int pieces = mission == 1 ? 6 : 10;
         for (int i = 1; i <= pieces; ++i) {
-            if (SaveData::loadInt(eng::format(pieceKeyFormat.c_str(), mission, i)) == 0) continue;
+            if (SaveData::loadInt(keys::piece(mission, i)) == 0) continue;
             eng::Sprite* piece = shell::picture(eng::format("M%i_puz_%i.png", mission, i), frame->position());
             piece->setGlobalZ(21);
             piece->setTag(i);

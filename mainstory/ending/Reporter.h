@@ -1,8 +1,6 @@
 #pragma once
 // The case report after a successful accusation: the mission's puzzle picture with the pieces
 // found, the ending text for the rank, and a next button to the result screen.
-#include <string>
-
 #include "engine/core/object.h"
 #include "engine/media/label.h"
 #include "engine/media/sprite.h"
@@ -21,5 +19,4 @@ private:
     eng::Retained<eng::Layer> reportLayer;
     eng::Retained<eng::Label> reportLabel;
     eng::Retained<eng::Sprite> backSprite;
-    std::string pieceKeyFormat = "M%i_%ipice";
 };

@@ -2,14 +2,15 @@
 
 #include "engine/core/log.h"
 #include "engine/core/value.h"
-#include "engine/media/capture.h"
+#include "engine/media/render_texture.h"
 #include "engine/media/sprite.h"
 #include "engine/scene/engine.h"
+#include "engine/ui/menu.h"
 #include "engine/ui/widgets.h"
 #include "mainstory/ending/Rank.h"
 #include "mainstory/tutorial2.h"
-#include "shell/pictures.h"
 #include "shell/save_data.h"
+#include "shell/screen_kit.h"
 #include "shell/title_scene.h"
 #include "shell/twitter.h"
 
@@ -63,11 +64,9 @@ bool Result::init() {
                                                         [this](eng::Node* sender) { twittersher(sender); });
             item->setAnchor(eng::Vec2(0, 0));
             item->setName("share");
-            item->setGlobalZ(20);
-            eng::Node* menu = eng::Node::create();
+            eng::Menu* menu = eng::Menu::create({item});
             menu->setPosition(W / 2 - 30, H / 2 - 200);
             menu->setGlobalZ(20);
-            menu->addChild(item);
             addChild(menu);
         }
     }
@@ -124,18 +123,23 @@ void Result::twittersher(eng::Node*) {
         eng::logLine(eng::LogPriority::Warn, "main", "share: no valid rank picture name");
         return;
     }
-    const eng::Size size = eng::Engine::get().visibleSize();
-    // The share picture alone, at the window's size; the screen itself is not captured.
-    eng::Retained<eng::Layer> canvas(eng::Layer::create());
-    canvas->setContentSize(eng::Size(static_cast<float>(static_cast<int>(size.width)),
-                                     static_cast<float>(static_cast<int>(size.height))));
-    canvas->addChild(shell::picture(SaveData::loadString("RankName"), eng::Vec2(size.width / 2, size.height / 2)));
+    // The share picture alone, drawn at the window's centre into a picture of the window's size;
+    // the screen itself is not captured.
+    const eng::Size window = eng::Engine::get().windowSize();
+    eng::Retained<eng::RenderTexture> picture(
+        eng::RenderTexture::create(static_cast<int>(window.width), static_cast<int>(window.height)));
+    if (!picture) return;
+    picture->setPosition(window.width / 2, window.height / 2);
+    eng::Sprite* share = shell::picture(SaveData::loadString("RankName"), eng::Vec2(window.width / 2, window.height / 2));
+    picture->begin();
+    picture->visit(share);
+    picture->end();
 
     const std::string text = eng::format("Mission%i CLEAR！あなたは【%s】でした！ #Osterlake #Ostlak", mission,
                                          rankTitle(letter));
     sharePending = true;
     eng::Retained<Result> self(this);
-    eng::saveNodeToPng(canvas.get(), file, [self, text](bool ok, const std::string& fullPath) {
+    picture->saveToFile(file, [self, text](bool ok, const std::string& fullPath) {
         self->sharePending = false;
         if (!ok) {
             eng::logLine(eng::LogPriority::Warn, "main", "share: the picture could not be written");

@@ -84,7 +84,9 @@ TEST_F(ResultScreen, PictureAndControlsFollowTheStoredOutcome) {
         EXPECT_EQ(control("title")->position(), eng::Vec2(s.width / 2 + c.titleX, s.height / 2 + c.titleY));
         EXPECT_EQ(SaveData::loadString("RankName"), c.rankName);
         EXPECT_EQ(SaveData::loadString("RankName2"), c.rankName2);
-        if (c.next) EXPECT_EQ(control("next")->position(), eng::Vec2(s.width / 2 + 85, s.height / 2 - 230));
+        if (c.next) {
+            EXPECT_EQ(control("next")->position(), eng::Vec2(s.width / 2 + 85, s.height / 2 - 230));
+        }
     }
 }
 
