@@ -59,16 +59,13 @@ void Reporter::Report_Set() {
     view->setGlobalZ(20);
     reportLayer->addChild(view, 0, kView);
 
-    eng::Button* next = eng::Button::create("next_Frame_gray.png", "next_Frame_blue.png");
-    next->setTouchEnabled(true);
+    eng::Button* next = shell::button("next_Frame_gray.png", "next_Frame_blue.png", eng::Vec2(), [](eng::Node*) {
+        shell::playEffect("poka03.mp3", 0.4f);
+        if (eng::Scene* result = Result::createScene())
+            eng::Engine::get().replaceScene(result, eng::Transition::fade(0.5f));
+    });
     next->setGlobalZ(20);
     next->setName("next");
-    next->setTouchCallback([](eng::Node*, eng::TouchEventKind kind) {
-        if (kind != eng::TouchEventKind::Ended) return;
-        shell::playEffect("poka03.mp3", 0.4f);
-        eng::Scene* result = Result::createScene();
-        if (result) eng::Engine::get().replaceScene(result, eng::Transition::fade(0.5f));
-    });
 
     // A damaged store may name no mission or no letter: the report is empty, but the next
     // button is there, so the screen can always be left.

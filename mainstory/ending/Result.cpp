@@ -81,21 +81,21 @@ void Result::nextScene() {
     const bool showNext = SaveData::loadBool("NextMission") && !SaveData::loadBool("Mission2_Clear_Record") &&
                           !SaveData::loadBool("Mission2_Faild");
     if (showNext) {
-        eng::Button* next = eng::Button::create("next_Frame_gray.png", "next_Frame_blue.png");
-        next->setTouchEnabled(true);
-        next->setPosition(W / 2 + 85, H / 2 - 230);
+        eng::Button* next = shell::button("next_Frame_gray.png", "next_Frame_blue.png", eng::Vec2(W / 2 + 85, H / 2 - 230),
+                                          [](eng::Node*) {
+                                              shell::playEffect("poka03.mp3", 0.4f);
+                                              if (eng::Scene* s = Tutorial2::createScene())
+                                                  eng::Engine::get().replaceScene(s, blackFade());
+                                          });
         next->setGlobalZ(20);
         next->setName("next");
-        next->setTouchCallback([](eng::Node*, eng::TouchEventKind kind) {
-            if (kind != eng::TouchEventKind::Ended) return;
-            shell::playEffect("poka03.mp3", 0.4f);
-            if (eng::Scene* s = Tutorial2::createScene()) eng::Engine::get().replaceScene(s, blackFade());
-        });
         backLayer->addChild(next);
     }
 
-    eng::Button* title = eng::Button::create("title_Frame_gray.png", "title_Frame_blue.png");
-    title->setTouchEnabled(true);
+    eng::Button* title = shell::button("title_Frame_gray.png", "title_Frame_blue.png", eng::Vec2(), [](eng::Node*) {
+        shell::playEffect("poka03.mp3", 0.4f);
+        if (eng::Scene* s = TitleScene::createScene()) eng::Engine::get().pushScene(s, blackFade());
+    });
     title->setGlobalZ(20);
     title->setName("title");
     if (!noBadge && SaveData::loadBool("Failed") && !SaveData::loadBool("Mission2_Clear")) {
@@ -105,11 +105,6 @@ void Result::nextScene() {
     } else {
         title->setPosition(W / 2, H / 2 - 235);
     }
-    title->setTouchCallback([](eng::Node*, eng::TouchEventKind kind) {
-        if (kind != eng::TouchEventKind::Ended) return;
-        shell::playEffect("poka03.mp3", 0.4f);
-        if (eng::Scene* s = TitleScene::createScene()) eng::Engine::get().pushScene(s, blackFade());
-    });
     backLayer->addChild(title);
 }
 
