@@ -106,6 +106,8 @@ void MonitorScene::initInView() {
                 ImageView->setGlobalZ(10);
                 ImageView->setTag(placeholderCount);
                 ImageView->setName("saru");
+                if (eng::Sprite* picture = ImageView->sprite(); picture && picture->texture())
+                    picture->texture()->setNearest();
                 LayOut->addChild(ImageView.get());
                 ++placeholderCount;
             }
@@ -120,6 +122,7 @@ void MonitorScene::initInView() {
             setButtons(eng::Button::create(eng::format("%s%s.png", "Monitor1/", name.c_str()),
                                            eng::format("%s%s.png", "MONITOR_BlueFrame/", name.c_str())));
             Buttons->setTouchEnabled(true);
+            Buttons->setPictureFilter(eng::Filter::Nearest);
             Buttons->setPosition(place->position());
             Buttons->setName(name);
             Buttons->setTag(4 * placeholderCount);
@@ -178,10 +181,12 @@ void MonitorScene::prisonerTapped(int i) {
 
     eng::Button* button = eng::Button::create("PrisonerName_Frame_gray.png", "PrisonerName_Frame_blue.png");
     button->setTouchEnabled(true);
+    button->setPictureFilter(eng::Filter::Nearest);
     button->setPosition(W / 2, H / 2 - 200);
     button->setTitleFontName(shell::kFont);
     button->setTitleFontSize(20);
     button->setTitleText(text);
+    if (eng::Label* title = button->titleLabel()) title->setAtlasFilter(eng::Filter::Nearest);
     button->setTag(cardIndex);
     button->setGlobalZ(200);
     button->setTouchCallback([this, i](eng::Node*, eng::TouchEventKind kind) {

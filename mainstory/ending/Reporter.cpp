@@ -64,6 +64,7 @@ void Reporter::Report_Set() {
         if (eng::Scene* result = Result::createScene())
             eng::Engine::get().replaceScene(result, eng::Transition::fade(0.5f));
     });
+    next->setPictureFilter(eng::Filter::Nearest);
     next->setGlobalZ(20);
     next->setName("next");
 

@@ -87,6 +87,7 @@ void Result::nextScene() {
                                               if (eng::Scene* s = Tutorial2::createScene())
                                                   eng::Engine::get().replaceScene(s, blackFade());
                                           });
+        next->setPictureFilter(eng::Filter::Nearest);
         next->setGlobalZ(20);
         next->setName("next");
         backLayer->addChild(next);
@@ -96,6 +97,7 @@ void Result::nextScene() {
         shell::playEffect("poka03.mp3", 0.4f);
         if (eng::Scene* s = TitleScene::createScene()) eng::Engine::get().pushScene(s, blackFade());
     });
+    title->setPictureFilter(eng::Filter::Nearest);
     title->setGlobalZ(20);
     title->setName("title");
     if (!noBadge && SaveData::loadBool("Failed") && !SaveData::loadBool("Mission2_Clear")) {

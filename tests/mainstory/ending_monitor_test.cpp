@@ -8,6 +8,7 @@
 #include "engine/ui/movie.h"
 #include "engine/ui/widgets.h"
 #include "mainstory/ending/MonitorScene.h"
+#include "mainstory/ending/Result.h"
 #include "mainstory/ending_support.h"
 #include "shell/save_data.h"
 
@@ -276,6 +277,53 @@ TEST_F(Monitor, AnOutOfRangePrisonerNamesNobody) {
     accuse();
     EXPECT_EQ(movie(), "failed.mp4");
     EXPECT_TRUE(SaveData::loadBool("Failed"));
+}
+
+} // namespace
+
+namespace {
+
+// Pixel art: every picture and font atlas the screens draw is sampled nearest-neighbour.
+TEST_F(Monitor, EveryPictureOfTheScreensIsDrawnNearest) {
+    memo(1, 29, "Jonas", "text");
+    SaveData::saveBool("Mission1_Clear", true);
+    SaveData::saveBool("Rank_settei", true);
+    SaveData::saveBool("NextMission", true);
+    SaveData::saveFileName("Guard_Rank1", "S");
+    for (int i = 1; i <= 6; ++i) SaveData::saveBool(eng::format("M1_%ipice", i), true);
+    auto linear = [](eng::Node* root) {
+        std::vector<std::string> found;
+        std::vector<eng::Node*> all;
+        endingtest::collect(root, [](eng::Node*) { return true; }, all);
+        for (eng::Node* n : all) {
+            std::vector<const eng::Texture*> textures;
+            if (auto* l = dynamic_cast<eng::Label*>(n)) {
+                if (l->atlasFilter() != eng::Filter::Nearest) found.push_back("label " + l->string());
+            } else if (auto* b = dynamic_cast<eng::Button*>(n)) {
+                for (eng::Sprite* s : {b->normalSprite(), b->pressedSprite()})
+                    if (s && s->texture() && s->texture()->filter() != eng::Filter::Nearest) found.push_back(s->shownFile());
+            } else if (auto* s = dynamic_cast<eng::Sprite*>(n)) {
+                if (s->texture() && s->texture()->filter() != eng::Filter::Nearest) found.push_back(s->shownFile());
+            } else if (auto* v = dynamic_cast<eng::ImageView*>(n)) {
+                if (v->sprite() && v->sprite()->texture() && v->sprite()->texture()->filter() != eng::Filter::Nearest)
+                    found.push_back(v->sprite()->shownFile());
+            }
+        }
+        return found;
+    };
+    SaveData::saveBool("NextMission", false);
+    startWith(&MonitorScene::createScene);
+    open("Jonas");
+    EXPECT_EQ(linear(root()), std::vector<std::string>{}) << "monitor";
+    SaveData::saveBool("NextMission", true);
+    MonitorScene::mission1MovieEnded(true);
+    settle();
+    ASSERT_EQ(rootClass(), "Reporter");
+    EXPECT_EQ(linear(root()), std::vector<std::string>{}) << "report";
+    eng::Engine::get().replaceScene(Result::createScene());
+    frames(2);
+    ASSERT_EQ(rootClass(), "Result");
+    EXPECT_EQ(linear(root()), std::vector<std::string>{}) << "result";
 }
 
 } // namespace
