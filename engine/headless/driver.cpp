@@ -679,7 +679,8 @@ bool parseDriverOptions(int argc, char** argv, DriverOptions& out, const std::st
 }
 
 void registerScriptScene(const std::string& name, std::function<Scene*()> factory) {
-    scriptScenes()[name] = std::move(factory);
+    if (factory) scriptScenes()[name] = std::move(factory);
+    else scriptScenes().erase(name);
 }
 
 int runDriver(const DriverOptions& options, const std::function<void()>& startup) {

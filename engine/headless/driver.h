@@ -19,7 +19,7 @@ struct DriverOptions {
 };
 
 // A scene a script may push as its starting point ("push-scene NAME"); the program registers
-// them before the script runs.
+// them before the script runs. An empty factory removes the name.
 void registerScriptScene(const std::string& name, std::function<Scene*()> factory);
 
 // Parses argv; false (with a message on stderr) when they are malformed.
