@@ -14,7 +14,7 @@
 #include "mainstory/ending/Rank.h"
 #include "mainstory/ending/Reporter.h"
 #include "mainstory/ending/Result.h"
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 #include "shell/save_keys.h"
 #include "shell/screen_kit.h"
 

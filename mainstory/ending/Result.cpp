@@ -8,11 +8,11 @@
 #include "engine/ui/menu.h"
 #include "engine/ui/widgets.h"
 #include "mainstory/ending/Rank.h"
-#include "mainstory/tutorial2.h"
-#include "shell/save_data.h"
+#include "mainstory/tutorial/Tutorial2.h"
+#include "shell/SaveData.h"
 #include "shell/screen_kit.h"
-#include "shell/title_scene.h"
-#include "shell/twitter.h"
+#include "shell/TitleScene.h"
+#include "shell/Twitter.h"
 
 namespace {
 

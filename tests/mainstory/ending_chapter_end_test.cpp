@@ -6,7 +6,7 @@
 #include "engine/scene/engine.h"
 #include "mainstory/ending/MonitorScene.h"
 #include "mainstory/ending_support.h"
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 
 using endingtest::EndingTest;
 using endingtest::Write;

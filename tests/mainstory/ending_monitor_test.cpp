@@ -10,7 +10,7 @@
 #include "mainstory/ending/MonitorScene.h"
 #include "mainstory/ending/Result.h"
 #include "mainstory/ending_support.h"
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 
 using endingtest::EndingTest;
 using endingtest::findByName;

@@ -6,7 +6,7 @@
 #include "mainstory/ending/EndingText.h"
 #include "mainstory/ending/Reporter.h"
 #include "mainstory/ending_support.h"
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 
 using endingtest::EndingTest;
 using endingtest::findByName;

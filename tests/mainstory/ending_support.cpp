@@ -12,8 +12,8 @@
 #include "engine/platform/bridge.h"
 #include "engine/scene/audio.h"
 #include "engine/scene/engine.h"
-#include "shell/game_application.h"
-#include "shell/save_data.h"
+#include "shell/GameApplication.h"
+#include "shell/SaveData.h"
 
 namespace endingtest {
 

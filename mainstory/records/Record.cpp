@@ -1,8 +1,8 @@
-#include "mainstory/record.h"
+#include "mainstory/records/Record.h"
 
 #include "engine/scene/engine.h"
 #include "shell/screen_kit.h"
-#include "shell/title_scene.h"
+#include "shell/TitleScene.h"
 
 eng::Scene* Record::createScene() { return eng::sceneWithLayer<Record>(); }
 

@@ -1,6 +1,6 @@
-#include "mainstory/tutorial2.h"
+#include "mainstory/tutorial/Tutorial2.h"
 
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 #include "shell/screen_kit.h"
 
 eng::Scene* Tutorial2::createScene() { return eng::sceneWithLayer<Tutorial2>(); }

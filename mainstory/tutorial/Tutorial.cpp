@@ -1,4 +1,4 @@
-#include "mainstory/tutorial.h"
+#include "mainstory/tutorial/Tutorial.h"
 
 #include "shell/screen_kit.h"
 
