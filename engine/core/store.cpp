@@ -280,6 +280,8 @@ void KeyValueStore::close() {
     impl_->closeDb();
 }
 
+void KeyValueStore::closeWithoutCommit() { impl_->closeDb(); }  // closing rolls the open transaction back
+
 bool KeyValueStore::isOpen() const { return impl_->db != nullptr; }
 const std::string& KeyValueStore::path() const { return impl_->path; }
 

@@ -32,7 +32,7 @@ struct Transition {
 class Application {
 public:
     struct ContextAttributes { int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8, samples = 0; };
-    virtual ~Application() = default;
+    virtual ~Application();
     virtual ContextAttributes contextAttributes() { return {}; }
     virtual bool launchFinished() = 0;
     virtual void enteredBackground() {}
@@ -94,9 +94,9 @@ public:
 
     // Frame loop
     void stepFrame();
-    void stopAnimation();   // background: no frame runs until startAnimation
-    void startAnimation();
-    bool isAnimating() const;
+    void stopFrameLoop();   // background: no frame runs until startFrameLoop
+    void startFrameLoop();
+    bool isFrameLoopRunning() const;
     unsigned frameCount() const;  // drawn frames, unsigned 32-bit
     void setFrameDrawer(FrameDrawer* drawer);  // not owned
 

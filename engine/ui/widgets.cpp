@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/media/canvas.h"
 #include "engine/scene/engine.h"
+#include "engine/ui/menu.h"
 
 namespace eng {
 
@@ -218,7 +219,7 @@ bool Button::init(const std::string& normal, const std::string& pressed, const s
     if (!Widget::init()) return false;
     setAnchor(Vec2(0.5f, 0.5f));
     touchEnabled_ = true;
-    loadTextures(normal, pressed, disabled);
+    setPictures(normal, pressed, disabled);
     return true;
 }
 
@@ -229,7 +230,7 @@ Button::~Button() {
     releasePart(title_);
 }
 
-void Button::loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled) {
+void Button::setPictures(const std::string& normal, const std::string& pressed, const std::string& disabled) {
     releasePart(normal_);
     releasePart(pressedSprite_);
     releasePart(disabled_);
@@ -261,8 +262,8 @@ void Button::layoutParts() {
     }
 }
 
-void Button::setScale9Enabled(bool on) {
-    scale9_ = on;
+void Button::setNineSliceEnabled(bool on) {
+    nineSlice_ = on;
     layoutParts();
 }
 
@@ -363,13 +364,13 @@ ImageView* ImageView::create(const std::string& file) { return createObject<Imag
 bool ImageView::init(const std::string& file) {
     if (!Widget::init()) return false;
     setAnchor(Vec2(0.5f, 0.5f));
-    if (!file.empty()) loadTexture(file);
+    if (!file.empty()) setPicture(file);
     return true;
 }
 
 ImageView::~ImageView() { releasePart(sprite_); }
 
-bool ImageView::loadTexture(const std::string& file) {
+bool ImageView::setPicture(const std::string& file) {
     Sprite* s = loadPicture(file);
     if (!s) return false;
     releasePart(sprite_);
@@ -501,6 +502,20 @@ private:
 
 constexpr int kBarFrames = 40;  // the bar stays this long after the content stops
 
+// The inner container: tells its view when its anchor or size changes.
+class ScrollContent : public LayoutWidget {
+public:
+    ScrollView* view = nullptr;
+    void setAnchor(Vec2 a) override {
+        LayoutWidget::setAnchor(a);
+        if (view) view->scrollToTop();
+    }
+    void setContentSize(Size s) override {
+        LayoutWidget::setContentSize(s);
+        if (view) view->scrollToTop();
+    }
+};
+
 } // namespace
 
 ScrollView* ScrollView::create() { return createObject<ScrollView>(); }
@@ -509,19 +524,43 @@ bool ScrollView::init() {
     if (!LayoutWidget::init()) return false;
     setClippingEnabled(true);
     touchEnabled_ = true;
-    inner_ = LayoutWidget::create();
-    if (!inner_) return false;
-    inner_->retain();  // kept even if someone empties the view's children
-    addChild(inner_);
+    auto* content = createObject<ScrollContent>();
+    if (!content) return false;
+    content->retain();
+    content->setPositionAtCorner(true);
+    addChild(content);
     bar_ = new (std::nothrow) ScrollBar(this);
-    if (!bar_) return false;
+    if (!bar_) {
+        content->release();
+        return false;
+    }
     addChild(bar_, 1 << 30);
+    // From here on addChild goes into the content.
+    inner_ = content;
+    content->view = this;
     return true;
 }
 
 ScrollView::~ScrollView() {
-    if (inner_) inner_->release();
+    if (inner_) {
+        static_cast<ScrollContent*>(inner_)->view = nullptr;
+        inner_->release();
+    }
     if (bar_) bar_->release();
+}
+
+Node* ScrollView::contentParent() { return inner_ ? static_cast<Node*>(inner_) : this; }
+
+void ScrollView::setContentSize(Size s) {
+    LayoutWidget::setContentSize(s);
+    if (inner_) scrollToTop();
+}
+
+void ScrollView::describe(ValueMap& out) const {
+    Size in = innerSize();
+    Vec2 at = inner_->position();
+    out["innerSize"] = ValueVector{Value(in.width), Value(in.height)};
+    out["offset"] = ValueVector{Value(at.x), Value(at.y)};
 }
 
 float ScrollView::scrollBarOpacity() const {
@@ -529,15 +568,9 @@ float ScrollView::scrollBarOpacity() const {
     return std::min(1.0f, (float)barFrames_ / (kBarFrames / 2));
 }
 
-void ScrollView::setViewSize(Size s) {
-    setContentSize(s);
-    scrollToTop();
-}
+void ScrollView::setViewSize(Size s) { setContentSize(s); }
 
-void ScrollView::setInnerSize(Size s) {
-    inner_->setContentSize(s);
-    scrollToTop();
-}
+void ScrollView::setInnerSize(Size s) { inner_->setContentSize(s); }
 
 Size ScrollView::innerSize() const { return inner_->contentSize(); }
 
@@ -763,7 +796,7 @@ ListView::~ListView() {
     for (Widget* w : items_) w->release();
 }
 
-void ListView::pushBackItem(Widget* item) {
+void ListView::addItem(Widget* item) {
     if (!item) return;
     item->retain();
     items_.push_back(item);
@@ -818,13 +851,22 @@ MenuItem::~MenuItem() {
     releasePart(selected_);
 }
 
+void MenuItem::onEnter() {
+    if (dynamic_cast<Menu*>(parent())) Node::onEnter();  // the menu's listener serves it
+    else Widget::onEnter();
+}
+
+void MenuItem::activate() {
+    if (!onTap_) return;
+    Retained<MenuItem> keep(this);
+    auto cb = onTap_;  // the call-back may replace itself
+    cb(this);
+}
+
 void MenuItem::touchEnded(Touch* t) {
     bool tap = pressed_ && t->id == touchId_ && hitTest(t->location);
     Widget::touchEnded(t);
-    if (tap && onTap_) {
-        auto cb = onTap_;
-        cb(this);
-    }
+    if (tap) activate();
 }
 
 void MenuItem::draw(Canvas& canvas, const DrawState& state) {

@@ -41,6 +41,7 @@ public:
     void cancelPress();
     // Touch-enabled, visible with every ancestor, and the point inside it and its clipping ancestors.
     bool canClaim(const Touch* t) const;
+    bool drawsInAncestorPass() const override { return true; }
 
 protected:
     Widget();
@@ -51,7 +52,7 @@ protected:
     virtual void childTouch(TouchEventKind kind, Widget* child, Touch* t) {}
     virtual void pressTaken() {}  // cancelPress() was called: stop following the touch
     void forwardToContainer(TouchEventKind kind, Touch* t);
-    // Draws a picture or label the widget owns (not a child), at the widget's global z.
+    // Draws a picture or label the widget owns (not a child), in the widget's draw pass.
     static void drawPart(Node* part, Canvas& canvas, const DrawState& state);
     int touchId_ = -1;
     // Container drag tracking: the touch followed, who delivers it (null: own listener).
@@ -79,14 +80,14 @@ public:
     bool init(const std::string& normal, const std::string& pressed, const std::string& disabled);
     bool init() override { return init("", "", ""); }
     // Replaces the pictures; the content size becomes the normal picture's size.
-    void loadTextures(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "");
+    void setPictures(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "");
     Sprite* disabledSprite() const { return disabled_; }
     Sprite* shownPicture() const;  // the picture drawn now, or null
-    bool isScale9Enabled() const { return scale9_; }
+    bool isNineSliceEnabled() const { return nineSlice_; }
     void setContentSize(Size s) override;
     void draw(Canvas& canvas, const DrawState& state) override;
     ~Button() override;
-    void setScale9Enabled(bool on);  // with no insets the picture shows at its own size
+    void setNineSliceEnabled(bool on);  // with no insets the picture shows at its own size
     void setTitleText(const std::string& text);
     void setTitleFontName(const std::string& font);
     void setTitleFontSize(float size);
@@ -118,7 +119,7 @@ private:
     float titleSize_ = 20;
     Color3 titleColor_{255, 255, 255};
     bool enabled_ = true;
-    bool scale9_ = false;
+    bool nineSlice_ = false;
 };
 
 class ImageView : public Widget {
@@ -126,7 +127,7 @@ public:
     static ImageView* create(const std::string& file);
     bool init(const std::string& file);
     bool init() override { return init(""); }
-    bool loadTexture(const std::string& file);
+    bool setPicture(const std::string& file);
     Sprite* sprite() const { return sprite_; }
     void draw(Canvas& canvas, const DrawState& state) override;
     void describe(ValueMap& out) const override;
@@ -172,15 +173,20 @@ protected:
     bool dragging_ = false;
 };
 
-// Vertical scroll view; initially shows the top of its content.
+// Vertical scroll view; initially shows the top of its content. The inner container is placed by
+// its lower-left corner whatever its anchor, and the view shows its top again whenever the
+// container's anchor or size or the view's size changes. Children added to the view (addChild,
+// addContent) go into the inner container and scroll; look-ups and removals look there first.
 class ScrollView : public DragView {
 public:
     static ScrollView* create();
     bool init() override;
     void setViewSize(Size s);  // = content size
+    void setContentSize(Size s) override;
     void setInnerSize(Size s);
     Size innerSize() const;
     LayoutWidget* inner() const { return inner_; }
+    Node* contentParent() override;
     void addContent(Node* child);
     void setBounceEnabled(bool on) { bounce_ = on; }
     void setInertiaEnabled(bool on) { inertia_ = on; }
@@ -195,6 +201,7 @@ public:
     bool isInertiaEnabled() const { return inertia_; }
     void update(float dt) override;  // inertia and bounce back
     float scrollBarOpacity() const;   // 0 when hidden; shown while the content moves
+    void describe(ValueMap& out) const override;  // inner size and offset
     ~ScrollView() override;
 protected:
     void pressTaken() override;
@@ -243,8 +250,8 @@ private:
 class ListView : public ScrollView {
 public:
     static ListView* create();
-    void pushBackItem(Widget* item);
-    void setItemsMargin(float m) { margin_ = m; }
+    void addItem(Widget* item);
+    void setItemGap(float m) { margin_ = m; }
     std::size_t itemCount() const { return items_.size(); }
     Widget* item(std::size_t i) const { return items_.at(i); }
     ~ListView() override;
@@ -254,13 +261,18 @@ private:
     float margin_ = 0;
 };
 
-// A tappable picture with a call-back on release inside.
+// A tappable picture with a call-back on release inside. In a Menu, the menu takes its touches
+// (its own listener stays off); elsewhere it takes them itself at its own global z.
 class MenuItem : public Widget {
 public:
     static MenuItem* create(const std::string& normal, const std::string& selected, std::function<void(Node*)> onTap);
     bool init(const std::string& normal, const std::string& selected, std::function<void(Node*)> onTap);
     bool init() override { return init("", "", nullptr); }
     void setTapCallback(std::function<void(Node*)> onTap) { onTap_ = std::move(onTap); }
+    void setSelected(bool on) { setHighlighted(on); }  // shows the selected picture
+    bool isSelected() const { return highlighted_; }
+    void activate();  // runs the tap call-back
+    void onEnter() override;
     void touchEnded(Touch* t) override;
     void draw(Canvas& canvas, const DrawState& state) override;
     ~MenuItem() override;
