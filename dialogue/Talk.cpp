@@ -63,12 +63,10 @@ void Talk::initWithPages(const std::vector<std::string>& list) {
     setPages(list);
 
     if (listener) eng::Engine::get().touches().remove(listener.get());
-    eng::OneTouchListener* l = eng::OneTouchListener::create();
-    l->setClaimsTouches(true);
-    l->onBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    l->onEnded = [this](eng::Touch* t) { onTouchEnded(t); };
-    listener = l;
-    eng::Engine::get().touches().addForNode(l, this);
+    listener = shell::listenForTouches(this,
+                                       {.began = [this](eng::Touch* t) { return onTouchBegan(t); },
+                                        .ended = [this](eng::Touch* t) { onTouchEnded(t); }},
+                                       shell::Touches::Claim);
 }
 
 void Talk::setPages(const std::vector<std::string>& list) {
