@@ -1,21 +1,15 @@
 #include "mainstory/stage1_scene.h"
 
-#include "engine/scene/engine.h"
-#include "shell/pictures.h"
 #include "shell/save_data.h"
+#include "shell/save_keys.h"
+#include "shell/screen_kit.h"
 
-eng::Scene* Stage1Scene::createScene() {
-    eng::Scene* scene = eng::sceneWithLayer<Stage1Scene>();
-    if (scene) scene->setTag(2);
-    return scene;
-}
+eng::Scene* Stage1Scene::createScene() { return shell::taggedScene<Stage1Scene>(shell::kFieldScene); }
 
 bool Stage1Scene::init() {
     if (!eng::Layer::init()) return false;
     SaveData::saveBool("TitleWindow", false);
     SaveData::saveBool("GAMESTART", true);
-    const eng::Size size = eng::Engine::get().visibleSize();
-    addChild(shell::label(SaveData::loadBool("NextMission") ? "FIELD 2" : "FIELD 1", 30,
-                          eng::Vec2(size.width / 2, size.height / 2), true));
+    addChild(shell::label(keys::missionNumber() == 2 ? "FIELD 2" : "FIELD 1", 30, shell::visibleArea().m));
     return true;
 }
