@@ -2,7 +2,7 @@
 
 #include "engine/core/value.h"
 #include "engine/scene/engine.h"
-#include "shell/pictures.h"
+#include "shell/screen_kit.h"
 #include "shell/save_data.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/scene/engine.h"
 #include "mainstory/records/ending_texts.h"
 #include "mainstory/records/report.h"
-#include "shell/pictures.h"
+#include "shell/screen_kit.h"
 #include "shell/save_data.h"
 #include "shell/title_scene.h"
 

@@ -7,7 +7,7 @@
 #include "engine/ui/widgets.h"
 #include "mainstory/records/Pazuru.h"
 #include "mainstory/records/ending_texts.h"
-#include "shell/pictures.h"
+#include "shell/screen_kit.h"
 #include "shell/save_data.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/ui/widgets.h"
 #include "mainstory/stage1_scene.h"
 #include "mainstory/tutorial/tutorial_dialogue.h"
-#include "shell/pictures.h"
+#include "shell/screen_kit.h"
 #include "shell/save_data.h"
 
 namespace {

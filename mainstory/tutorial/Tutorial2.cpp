@@ -6,7 +6,7 @@
 #include "engine/scene/engine.h"
 #include "mainstory/stage1_scene.h"
 #include "mainstory/tutorial/tutorial_dialogue.h"
-#include "shell/pictures.h"
+#include "shell/screen_kit.h"
 #include "shell/save_data.h"
 
 eng::Scene* Tutorial2::createScene() { return eng::sceneWithLayer<Tutorial2>(); }

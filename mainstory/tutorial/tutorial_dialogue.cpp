@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/audio.h"
 #include "engine/scene/engine.h"
-#include "shell/pictures.h"
+#include "shell/screen_kit.h"
 
 namespace tutorial {
 
