@@ -3,7 +3,7 @@
 #include "engine/core/value.h"
 #include "engine/scene/engine.h"
 #include "shell/screen_kit.h"
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 
 namespace {
 

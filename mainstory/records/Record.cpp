@@ -9,8 +9,8 @@
 #include "mainstory/records/ending_texts.h"
 #include "mainstory/records/report.h"
 #include "shell/screen_kit.h"
-#include "shell/save_data.h"
-#include "shell/title_scene.h"
+#include "shell/SaveData.h"
+#include "shell/TitleScene.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "mainstory/records/Pazuru.h"
 #include "mainstory/records/ending_texts.h"
 #include "shell/screen_kit.h"
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 
 namespace {
 

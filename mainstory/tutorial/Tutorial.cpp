@@ -9,10 +9,10 @@
 #include "engine/scene/audio.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/widgets.h"
-#include "mainstory/stage1_scene.h"
+#include "mainstory/field/Stage1Scene.h"
 #include "mainstory/tutorial/tutorial_dialogue.h"
 #include "shell/screen_kit.h"
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "engine/scene/action.h"
 #include "engine/scene/audio.h"
 #include "engine/scene/engine.h"
-#include "mainstory/stage1_scene.h"
+#include "mainstory/field/Stage1Scene.h"
 #include "mainstory/tutorial/tutorial_dialogue.h"
 #include "shell/screen_kit.h"
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 
 eng::Scene* Tutorial2::createScene() { return eng::sceneWithLayer<Tutorial2>(); }
 

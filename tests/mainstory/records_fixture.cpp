@@ -10,8 +10,8 @@
 #include "engine/media/sprite.h"
 #include "engine/platform/bridge.h"
 #include "engine/scene/audio.h"
-#include "shell/game_application.h"
-#include "shell/save_data.h"
+#include "shell/GameApplication.h"
+#include "shell/SaveData.h"
 
 namespace recordstest {
 

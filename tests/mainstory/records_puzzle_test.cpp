@@ -6,7 +6,7 @@
 #include "engine/media/sprite.h"
 #include "mainstory/records/Pazuru.h"
 #include "mainstory/records_fixture.h"
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "mainstory/records/ending_texts.h"
 #include "mainstory/records/report.h"
 #include "mainstory/records_fixture.h"
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "mainstory/records/Record.h"
 #include "mainstory/records/report.h"
 #include "mainstory/records_fixture.h"
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 
 namespace {
 

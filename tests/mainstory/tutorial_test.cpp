@@ -10,7 +10,7 @@
 #include "mainstory/records_fixture.h"
 #include "mainstory/tutorial/Tutorial.h"
 #include "mainstory/tutorial/Tutorial2.h"
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "dialogue/Judgment.h"
 #include "engine/core/store.h"
-#include "shell/save_data.h"
 #include "shell/save_keys.h"
+#include "shell/SaveData.h"
 #include "shell/shell_test_support.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/media/sprite.h"
 #include "engine/media/texture.h"
 #include "engine/ui/tilemap.h"
-#include "shell/game_application.h"
+#include "shell/GameApplication.h"
 #include "support/pack_geometry.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "shell/game_application.h"
+#include "shell/GameApplication.h"
 
 #include "dialogue/Talk.h"
 #include "engine/core/files.h"
-#include "shell/title_scene.h"
+#include "shell/TitleScene.h"
 
 const std::vector<std::string>& GameApplication::searchPaths() {
     static const std::vector<std::string> paths = {
@@ -30,9 +30,9 @@ bool GameApplication::launchFinished() {
 }
 
 // Only the frame loop stops and restarts; audio is left to the platform backend.
-void GameApplication::enteredBackground() { eng::Engine::get().stopAnimation(); }
+void GameApplication::enteredBackground() { eng::Engine::get().stopFrameLoop(); }
 
-void GameApplication::enteringForeground() { eng::Engine::get().startAnimation(); }
+void GameApplication::enteringForeground() { eng::Engine::get().startFrameLoop(); }
 
 eng::Application::ContextAttributes GameApplication::contextAttributes() {
     ContextAttributes a;

@@ -1,4 +1,4 @@
-#include "shell/twitter.h"
+#include "shell/Twitter.h"
 
 #include "engine/platform/bridge.h"
 

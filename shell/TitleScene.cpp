@@ -1,4 +1,4 @@
-#include "shell/title_scene.h"
+#include "shell/TitleScene.h"
 
 #include "engine/core/log.h"
 #include "engine/media/capture.h"
@@ -6,17 +6,18 @@
 #include "engine/scene/engine.h"
 #include "engine/ui/movie.h"
 #include "engine/ui/widgets.h"
+#include "mainstory/field/Stage1Scene.h"
 #include "mainstory/records/Record.h"
-#include "mainstory/stage1_scene.h"
 #include "mainstory/tutorial/Tutorial.h"
 #include "mainstory/tutorial/Tutorial2.h"
-#include "shell/file_path.h"
-#include "shell/options.h"
-#include "shell/screen_kit.h"
-#include "shell/save_data.h"
+#include "shell/FilePath.h"
+#include "shell/OptionManager.h"
+#include "shell/RecomApp.h"
 #include "shell/save_keys.h"
-#include "shell/twitter.h"
-#include "sidestory/side_main_scene.h"
+#include "shell/SaveData.h"
+#include "shell/screen_kit.h"
+#include "shell/Twitter.h"
+#include "sidestory/SideMainScene.h"
 
 namespace {
 

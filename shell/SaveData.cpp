@@ -1,4 +1,4 @@
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 
 #include <cstdio>
 

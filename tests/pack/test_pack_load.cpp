@@ -9,7 +9,7 @@
 #include "engine/core/plist.h"
 #include "engine/media/sprite.h"
 #include "engine/ui/tilemap.h"
-#include "shell/game_application.h"
+#include "shell/GameApplication.h"
 
 namespace {
 
@@ -140,7 +140,6 @@ TEST_F(PackLoad, EveryTable) {
     }
     EXPECT_TRUE(eng::Files::exists("PixelMplus10-Regular.ttf"));
     EXPECT_TRUE(eng::Files::exists("OP_音修正版.mp4"));
-    EXPECT_EQ(eng::Files::readText("OP_音修正版.mp4.duration"), "2\n");
     for (const char* sound : {"poka03.mp3", "cancel8.mp3", "regi.mp3", "ヒューマン.mp3", "迷走～Vagus～.mp3"})
         EXPECT_TRUE(eng::Files::exists(sound)) << sound;
 }

@@ -9,13 +9,13 @@
 #include "engine/core/store.h"
 #include "engine/platform/bridge.h"
 #include "engine/scene/engine.h"
-#include "shell/file_path.h"
-#include "shell/game_application.h"
-#include "shell/save_data.h"
+#include "shell/FilePath.h"
+#include "shell/GameApplication.h"
+#include "shell/SaveData.h"
 #include "shell/shell_test_support.h"
 #include "shell/startup.h"
-#include "shell/title_scene.h"
-#include "shell/twitter.h"
+#include "shell/TitleScene.h"
+#include "shell/Twitter.h"
 
 namespace {
 
@@ -127,11 +127,11 @@ TEST_F(ShellApplication, BackgroundStopsOnlyTheFrameLoop) {
     const auto keys = eng::KeyValueStore::shared().entries().size();
     const unsigned before = eng::Engine::get().frameCount();
     app.enteredBackground();
-    EXPECT_FALSE(eng::Engine::get().isAnimating());
+    EXPECT_FALSE(eng::Engine::get().isFrameLoopRunning());
     frames(5);
     EXPECT_EQ(eng::Engine::get().frameCount(), before);
     app.enteringForeground();
-    EXPECT_TRUE(eng::Engine::get().isAnimating());
+    EXPECT_TRUE(eng::Engine::get().isFrameLoopRunning());
     frames(1);
     EXPECT_EQ(eng::Engine::get().frameCount(), before + 1);
     EXPECT_EQ(rootClass(), "TitleScene");

@@ -8,7 +8,7 @@
 
 #include "engine/core/store.h"
 #include "engine/core/value.h"
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 #include "shell/shell_test_support.h"
 
 namespace {

@@ -1,26 +1,11 @@
 #pragma once
-// The options screen (links to the recommended apps, the review page and the maker's page) and
-// the recommended-apps screen (a three-by-three grid read from "Icon_Random.plist").
+// The recommended-apps screen: a three-by-three grid read from "Icon_Random.plist".
 #include <string>
 #include <vector>
 
 #include "engine/core/object.h"
 #include "engine/scene/node.h"
 #include "engine/scene/touch.h"
-
-class OptionManager : public eng::Layer {
-public:
-    static eng::Scene* createScene();
-    bool init() override;
-    bool onTouchBegan(eng::Touch* touch);
-    void onTouchEnded(eng::Touch* touch);
-
-    enum Tag { kInner = 1, kHeading = 2, kRecommended = 4, kReview = 5, kSocial = 7, kBack = 19 };
-
-private:
-    void onButton(eng::Node* sender);
-    eng::Retained<eng::OneTouchListener> listener_;
-};
 
 class RecomApp : public eng::Layer {
 public:

@@ -1,4 +1,4 @@
-#include "sidestory/side_main_scene.h"
+#include "sidestory/SideMainScene.h"
 
 #include "engine/scene/engine.h"
 #include "shell/screen_kit.h"

@@ -16,12 +16,13 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/touch.h"
 #include "engine/ui/widgets.h"
-#include "mainstory/stage1_scene.h"
+#include "mainstory/field/Stage1Scene.h"
 #include "shell/links.h"
-#include "shell/options.h"
-#include "shell/save_data.h"
+#include "shell/OptionManager.h"
+#include "shell/RecomApp.h"
+#include "shell/SaveData.h"
 #include "shell/shell_test_support.h"
-#include "shell/title_scene.h"
+#include "shell/TitleScene.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/file_path.h"
+#include "shell/FilePath.h"
 
 #include "engine/platform/bridge.h"
 

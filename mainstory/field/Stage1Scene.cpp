@@ -1,7 +1,7 @@
-#include "mainstory/stage1_scene.h"
+#include "mainstory/field/Stage1Scene.h"
 
-#include "shell/save_data.h"
 #include "shell/save_keys.h"
+#include "shell/SaveData.h"
 #include "shell/screen_kit.h"
 
 eng::Scene* Stage1Scene::createScene() { return shell::taggedScene<Stage1Scene>(shell::kFieldScene); }

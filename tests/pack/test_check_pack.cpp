@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <vector>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -130,15 +132,29 @@ TEST_F(CheckPack, NamesTheRuleOfEachBreakage) {
              fs::copy_file(d / "images" / "MessageBox.png", d / "UI" / "MessageBox.png");
          }},
         {"loose-file", "folders", [](const fs::path& d) { writeFile(d / "stray.txt", "x\n"); }},
+        {"truncated-movie", "movies", [](const fs::path& d) {
+             fs::path movie = d / "Result" / "clear.mp4";
+             fs::resize_file(movie, fs::file_size(movie) / 3);
+         }},
+        {"picture-only-movie", "movies", [](const fs::path& d) {
+             fs::copy_file(d / "images" / "MessageBox.png", d / "Result" / "failed.mp4",
+                           fs::copy_options::overwrite_existing);
+         }},
     };
+    // Each broken copy is checked at the same time as the others: the checker's runs dominate.
+    std::vector<fs::path> dirs;
     for (const Breakage& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path dir = copyPack(c.name);
-        c.apply(dir);
-        CheckRun r = check(dir);
+        dirs.push_back(copyPack(c.name));
+        c.apply(dirs.back());
+    }
+    std::vector<std::future<CheckRun>> runs;
+    for (const fs::path& dir : dirs) runs.push_back(std::async(std::launch::async, [dir] { return check(dir); }));
+    for (std::size_t i = 0; i < dirs.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        CheckRun r = runs[i].get();
         EXPECT_NE(r.status, 0) << r.output;
-        EXPECT_NE(r.output.find(std::string("check-pack: ") + c.rule + ":"), std::string::npos) << r.output;
-        fs::remove_all(dir);
+        EXPECT_NE(r.output.find(std::string("check-pack: ") + cases[i].rule + ":"), std::string::npos) << r.output;
+        fs::remove_all(dirs[i]);
     }
 }
 
