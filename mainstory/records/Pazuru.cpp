@@ -2,8 +2,8 @@
 
 #include "engine/core/value.h"
 #include "engine/scene/engine.h"
-#include "shell/screen_kit.h"
 #include "shell/SaveData.h"
+#include "shell/screen_kit.h"
 
 namespace {
 
@@ -26,10 +26,7 @@ constexpr float kLiveFrameZ = 20, kLivePieceZ = 21, kRecordPieceZ = 500;
 
 Pazuru* Pazuru::create() { return eng::createObject<Pazuru>(); }
 
-Pazuru::~Pazuru() {
-    if (BackGround) BackGround->release();
-    removeAllChildren(true);
-}
+Pazuru::~Pazuru() { removeAllChildren(true); }
 
 bool Pazuru::init() {
     if (!eng::Layer::init()) return false;

@@ -4,6 +4,7 @@
 // finished mission's record when the records screen has asked for one.
 #include <string>
 
+#include "engine/core/object.h"
 #include "engine/scene/node.h"
 
 class Pazuru : public eng::Layer {
@@ -13,8 +14,8 @@ public:
     ~Pazuru() override;
 
     // The layer holding the frame and the pieces.
-    virtual eng::Layer* getBackGround() const { return BackGround; }
-    virtual void setBackGround(eng::Layer* layer) { eng::assignRetained(BackGround, layer); }
+    virtual eng::Layer* getBackGround() const { return BackGround.get(); }
+    virtual void setBackGround(eng::Layer* layer) { BackGround = layer; }
 
     enum Tag { kFrame = 0, kComplete = 10, kRecordFrame = 500 };
     static constexpr int kPieces1 = 6, kPieces2 = 10;
@@ -23,6 +24,6 @@ private:
     // Lays the earned pieces of a mission over the frame; returns how many were laid.
     int layPieces(int mission, eng::Vec2 at, float globalZ);
 
-    eng::Layer* BackGround = nullptr;
+    eng::Retained<eng::Layer> BackGround;
     std::string pieceKeyFormat = "M%i_%ipice";
 };

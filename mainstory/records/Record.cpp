@@ -8,8 +8,8 @@
 #include "engine/scene/engine.h"
 #include "mainstory/records/ending_texts.h"
 #include "mainstory/records/report.h"
-#include "shell/screen_kit.h"
 #include "shell/SaveData.h"
+#include "shell/screen_kit.h"
 #include "shell/TitleScene.h"
 
 namespace {
@@ -43,10 +43,6 @@ eng::Sprite* noDataAnimation(const std::string& sheet, const char* frameFormat, 
 
 eng::Scene* Record::createScene() { return eng::sceneWithLayer<Record>(); }
 
-Record::~Record() {
-    if (Ranks) Ranks->release();
-}
-
 bool Record::init() {
     if (!eng::Layer::init()) return false;
     const eng::Size size = eng::Engine::get().visibleSize();
@@ -69,8 +65,7 @@ bool Record::init() {
         if (SaveData::loadBool("Mission1_Clear_Record"))
             addBadge("Guard_Rank1", rankFormat1, first->position(), kBadge1);
         if (SaveData::loadBool("Mission2_Clear_Record")) {
-            if (addBadge("Guard_Rank2", rankFormat2, second->position(), kBadge2))
-                childByTag(kBadge2)->setGlobalZ(20);
+            if (addBadge("Guard_Rank2", rankFormat2, second->position(), kBadge2)) childByTag(kBadge2)->setGlobalZ(20);
         }
     }
 

@@ -15,11 +15,10 @@ public:
     bool init() override;
     virtual bool onTouchBegan(eng::Touch* touch);
     virtual void onTouchEnded(eng::Touch* touch);
-    ~Record() override;
 
     // The badge picture name built last.
-    virtual eng::RcString* getRanks() const { return Ranks; }
-    virtual void setRanks(eng::RcString* ranks) { eng::assignRetained(Ranks, ranks); }
+    virtual eng::RcString* getRanks() const { return Ranks.get(); }
+    virtual void setRanks(eng::RcString* ranks) { Ranks = ranks; }
 
     enum Tag { kTitle = 10, kClose = 50, kBadge1 = 150, kBadge2 = 160 };
 
@@ -27,7 +26,7 @@ private:
     // Adds the badge of a cleared mission whose stored letter is valid; false when none shows.
     bool addBadge(const std::string& letterKey, const std::string& format, eng::Vec2 at, int tag);
 
-    eng::RcString* Ranks = nullptr;
+    eng::Retained<eng::RcString> Ranks;
     std::string rankFormat1 = "Record_M1_Rank_%s.png";
     std::string rankFormat2 = "Record_M2_Rank_%s.png";
     eng::Retained<eng::OneTouchListener> listener_;

@@ -5,20 +5,20 @@
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/widgets.h"
-#include "mainstory/records/Pazuru.h"
 #include "mainstory/records/ending_texts.h"
-#include "shell/screen_kit.h"
+#include "mainstory/records/Pazuru.h"
 #include "shell/SaveData.h"
+#include "shell/screen_kit.h"
 
 namespace {
 
 // Where a text lies, by mission and letter. A long text lies in the page's scroll view, whose
 // view and inner sizes and position are then set; the others lie on the page itself.
 struct TextLayout {
-    eng::Vec2 offset;  // from (W/2, H/2); in the scroll view's inner container when scrolled
+    eng::Vec2 offset; // from (W/2, H/2); in the scroll view's inner container when scrolled
     bool scrolls;
-    float viewHeight, innerHeight;  // offsets from H/2
-    eng::Vec2 viewOffset;           // from (W/2, H/2)
+    float viewHeight, innerHeight; // offsets from H/2
+    eng::Vec2 viewOffset;          // from (W/2, H/2)
 };
 
 TextLayout layoutOf(int mission, char letter) {
@@ -133,8 +133,10 @@ void report::Report_Set() {
     textLayer->addChild(scroll, 0, kScroll);
 
     int mission = 0;
-    if (SaveData::loadBool("Mission1_Record")) mission = 1;
-    else if (SaveData::loadBool("Mission2_Record")) mission = 2;
+    if (SaveData::loadBool("Mission1_Record"))
+        mission = 1;
+    else if (SaveData::loadBool("Mission2_Record"))
+        mission = 2;
     const std::string letter = mission ? SaveData::loadString(mission == 1 ? "Guard_Rank1" : "Guard_Rank2") : "";
     const std::string& text = records::endingText(mission, letter);
     textLabel = nullptr;

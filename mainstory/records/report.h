@@ -17,15 +17,23 @@ public:
     static report* create(bool puzzle);
     virtual bool init(bool puzzle);
 
-    void Report_Set();  // the text page
-    void Pazuru_Set();  // the puzzle page
+    void Report_Set(); // the text page
+    void Pazuru_Set(); // the puzzle page
 
     bool onTouchBegan(eng::Touch* touch);
     void onTouchEnded(eng::Touch* touch);
 
     // Tags of frameLayer's children, the pages' scroll view and text, and the puzzle picture.
-    enum Tag { kBackground = 10, kTitle = 10, kTextTab = 100, kScroll = 100, kPuzzleTab = 200,
-               kText = 12, kClose = 26, kPuzzle = 150 };
+    enum Tag {
+        kBackground = 10,
+        kTitle = 10,
+        kTextTab = 100,
+        kScroll = 100,
+        kPuzzleTab = 200,
+        kText = 12,
+        kClose = 26,
+        kPuzzle = 150
+    };
 
     eng::Layer* frame() const { return frameLayer; }
     eng::Layer* textPage() const { return textLayer; }

@@ -11,13 +11,13 @@
 #include "engine/ui/widgets.h"
 #include "mainstory/field/Stage1Scene.h"
 #include "mainstory/tutorial/tutorial_dialogue.h"
-#include "shell/screen_kit.h"
 #include "shell/SaveData.h"
+#include "shell/screen_kit.h"
 
 namespace {
 
-constexpr const char* kMemoText =
-    "1Fの廊下にいた囚人。\nチュートリアルに使われて\nいるが、本編はモブとして\n配置されているらしい\n\n特に情報はもって\nいなかった。";
+constexpr const char* kMemoText = "1Fの廊下にいた囚人。\nチュートリアルに使われて\nいるが、本編はモブとして\n配置されて"
+                                  "いるらしい\n\n特に情報はもって\nいなかった。";
 
 } // namespace
 
@@ -47,8 +47,6 @@ bool Tutorial::init() {
 }
 
 Tutorial::~Tutorial() {
-    if (BoxLayer) BoxLayer->release();
-    if (TutorialLayer) TutorialLayer->release();
     SaveData::saveBool("Tutorial_first", false);
     removeAllChildren(true);
 }
@@ -98,7 +96,8 @@ void Tutorial::openGrid() {
     eng::Node* cell = background->childByTag(kMobCell);
     if (!cell) return;
     SaveData::saveBool("touch_cntrl", true);
-    eng::Button* card = eng::Button::create("Monitor1/Tutorial_Mob.png", "Monitor1/MONITOR_BlueFrame/Tutorial_Mob.png", "");
+    eng::Button* card =
+        eng::Button::create("Monitor1/Tutorial_Mob.png", "Monitor1/MONITOR_BlueFrame/Tutorial_Mob.png", "");
     if (card) {
         card->setAnchor(eng::Vec2(0.5f, 0.5f));
         card->setTouchEnabled(true);

@@ -24,11 +24,11 @@ public:
     virtual void onTouchEnded(eng::Touch* touch);
 
     // The message box and the dialogue label.
-    virtual eng::Layer* getBoxLayer() const { return BoxLayer; }
-    virtual void setBoxLayer(eng::Layer* layer) { eng::assignRetained(BoxLayer, layer); }
+    virtual eng::Layer* getBoxLayer() const { return BoxLayer.get(); }
+    virtual void setBoxLayer(eng::Layer* layer) { BoxLayer = layer; }
     // The pictures, the hot spot, the grid, the cards and the buttons.
-    virtual eng::Layer* getTutorialLayer() const { return TutorialLayer; }
-    virtual void setTutorialLayer(eng::Layer* layer) { eng::assignRetained(TutorialLayer, layer); }
+    virtual eng::Layer* getTutorialLayer() const { return TutorialLayer.get(); }
+    virtual void setTutorialLayer(eng::Layer* layer) { TutorialLayer = layer; }
 
     enum Tag { kPicture = 100, kMessageBox = 150, kMobCell = 7 };
     int dialoguesFinished() const { return talkCount; }
@@ -43,15 +43,15 @@ private:
     void openMemoCard();
     void dialogueFinished(Talk* label);
 
-    eng::Layer* BoxLayer = nullptr;
-    eng::Layer* TutorialLayer = nullptr;
+    eng::Retained<eng::Layer> BoxLayer;
+    eng::Retained<eng::Layer> TutorialLayer;
     int cellTag = 0;
     int talkCount = 0;
     bool finished = false;
     // A dialogue label exists: taps that reach the layer or the name button meanwhile (a second
     // touch of the same event) must not open another.
     bool dialogueOpen = false;
-    eng::Sprite* hotSpot_ = nullptr;  // made once, on the first tap of the hot-spot stage
+    eng::Sprite* hotSpot_ = nullptr; // made once, on the first tap of the hot-spot stage
     eng::Node* mobCard_ = nullptr;
     eng::Node* nameButton_ = nullptr;
     eng::Retained<eng::OneTouchListener> listener_;

@@ -6,8 +6,8 @@
 #include "engine/scene/engine.h"
 #include "mainstory/field/Stage1Scene.h"
 #include "mainstory/tutorial/tutorial_dialogue.h"
-#include "shell/screen_kit.h"
 #include "shell/SaveData.h"
+#include "shell/screen_kit.h"
 
 eng::Scene* Tutorial2::createScene() { return eng::sceneWithLayer<Tutorial2>(); }
 
@@ -26,11 +26,6 @@ bool Tutorial2::init() {
     listener_->onEnded = [this](eng::Touch* t) { onTouchEnded(t); };
     eng::Engine::get().touches().addForNode(listener_.get(), this);
     return true;
-}
-
-Tutorial2::~Tutorial2() {
-    if (BoxLayer) BoxLayer->release();
-    if (TutorialLayer) TutorialLayer->release();
 }
 
 bool Tutorial2::onTouchBegan(eng::Touch*) {
@@ -65,12 +60,13 @@ void Tutorial2::dialogueFinished(Talk* label) {
         mission->setAtlasFilter(eng::Filter::Nearest);
         addChild(mission, 0, kLabels);
     }
-    eng::Action* next = eng::Sequence::create({eng::Wait::create(0.5f), eng::CallBack::create([] {
-                                                   eng::Audio::stopMusic();
-                                                   eng::Engine::get().pushScene(Stage1Scene::createScene(),
-                                                                                eng::Transition::fade(0.5f, eng::kBlack));
-                                               })});
-    eng::Label* order = eng::Label::create("脱獄犯を全員突き止めろ！", shell::kFont, 30, eng::Size(), eng::HAlign::Left);
+    eng::Action* next = eng::Sequence::create(
+        {eng::Wait::create(0.5f), eng::CallBack::create([] {
+             eng::Audio::stopMusic();
+             eng::Engine::get().pushScene(Stage1Scene::createScene(), eng::Transition::fade(0.5f, eng::kBlack));
+         })});
+    eng::Label* order =
+        eng::Label::create("脱獄犯を全員突き止めろ！", shell::kFont, 30, eng::Size(), eng::HAlign::Left);
     if (order) {
         order->setPosition(m + eng::Vec2(0, -10));
         order->setGlobalZ(30);

@@ -12,17 +12,16 @@ class Tutorial2 : public eng::Layer {
 public:
     static eng::Scene* createScene();
     bool init() override;
-    ~Tutorial2() override;
 
     // Shows line (c, s) of mission 2 in the message box.
     void AutoSerif(int c, int s);
     virtual bool onTouchBegan(eng::Touch* touch);
     virtual void onTouchEnded(eng::Touch* touch);
 
-    virtual eng::Layer* getBoxLayer() const { return BoxLayer; }
-    virtual void setBoxLayer(eng::Layer* layer) { eng::assignRetained(BoxLayer, layer); }
-    virtual eng::Layer* getTutorialLayer() const { return TutorialLayer; }
-    virtual void setTutorialLayer(eng::Layer* layer) { eng::assignRetained(TutorialLayer, layer); }
+    virtual eng::Layer* getBoxLayer() const { return BoxLayer.get(); }
+    virtual void setBoxLayer(eng::Layer* layer) { BoxLayer = layer; }
+    virtual eng::Layer* getTutorialLayer() const { return TutorialLayer.get(); }
+    virtual void setTutorialLayer(eng::Layer* layer) { TutorialLayer = layer; }
 
     enum Tag { kLabels = 12 };
     int dialoguesFinished() const { return talkCount; }
@@ -31,8 +30,8 @@ public:
 private:
     void dialogueFinished(Talk* label);
 
-    eng::Layer* BoxLayer = nullptr;
-    eng::Layer* TutorialLayer = nullptr;
+    eng::Retained<eng::Layer> BoxLayer;
+    eng::Retained<eng::Layer> TutorialLayer;
     int talkCount = 0;
     bool finished = false;
     eng::Retained<eng::OneTouchListener> listener_;

@@ -8,7 +8,7 @@
 #include "engine/scene/engine.h"
 #include "mainstory/records/Record.h"
 #include "mainstory/records/report.h"
-#include "mainstory/records_fixture.h"
+#include "mainstory/records_support.h"
 #include "shell/SaveData.h"
 
 namespace {
@@ -32,7 +32,7 @@ struct BadgeCase {
     bool update, clear1, clear2;
     const char* letter1;
     const char* letter2;
-    const char* badge1;  // null: none
+    const char* badge1; // null: none
     const char* badge2;
 };
 
@@ -105,7 +105,8 @@ TEST_F(RecordsScreen, EachFrameLoopsItsTenNoDataFramesAtTwentyAFrameASecond) {
         SCOPED_TRACE(mission + 1);
         ASSERT_GE(seen[mission].size(), 11u);
         for (int k = 0; k < 11; ++k)
-            EXPECT_EQ(seen[mission][k], "nodata_M" + std::to_string(mission + 1) + "_" + std::to_string(k % 10) + ".png");
+            EXPECT_EQ(seen[mission][k],
+                      "nodata_M" + std::to_string(mission + 1) + "_" + std::to_string(k % 10) + ".png");
     }
     // The lower frame lies over the mission-2 animation.
     std::vector<eng::Node*> order;

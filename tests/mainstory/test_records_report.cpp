@@ -6,10 +6,10 @@
 
 #include "engine/scene/engine.h"
 #include "engine/ui/widgets.h"
-#include "mainstory/records/Pazuru.h"
 #include "mainstory/records/ending_texts.h"
+#include "mainstory/records/Pazuru.h"
 #include "mainstory/records/report.h"
-#include "mainstory/records_fixture.h"
+#include "mainstory/records_support.h"
 #include "shell/SaveData.h"
 
 namespace {
@@ -42,7 +42,8 @@ TEST(EndingTexts, OnePerMissionAndLetterWithItsLineCountAndFirstLine) {
         SCOPED_TRACE(std::to_string(c.mission) + c.letter);
         const std::string& text = records::endingText(c.mission, c.letter);
         EXPECT_EQ(lineCount(text), c.lines);
-        EXPECT_EQ(text.substr(0, text.find('\n')), c.mission == 1 ? "脱獄犯はJonasだった。" : "脱獄犯はLee,Kyle,Leroyだった。");
+        EXPECT_EQ(text.substr(0, text.find('\n')),
+                  c.mission == 1 ? "脱獄犯はJonasだった。" : "脱獄犯はLee,Kyle,Leroyだった。");
     }
     for (const char* bad : {"", "SS", "E", "s", "A "}) EXPECT_EQ(records::endingText(1, bad), "") << bad;
     EXPECT_EQ(records::endingText(3, "A"), "");
@@ -53,16 +54,20 @@ TEST_F(RecordScreen, ShowsTheRecordedMissionsTextWhereItsLetterPutsIt) {
     const struct {
         int mission;
         const char* letter;
-        eng::Vec2 offset;      // of the label from the centre (in the scroll view's inner container)
+        eng::Vec2 offset; // of the label from the centre (in the scroll view's inner container)
         bool scrolls;
-        float viewH, innerH;   // beyond H/2
-        eng::Vec2 viewOffset;  // of the scroll view from the centre
+        float viewH, innerH;  // beyond H/2
+        eng::Vec2 viewOffset; // of the scroll view from the centre
     } cases[] = {
-        {1, "D", {0, 40}, false, 0, 0, {}},    {1, "C", {0, 40}, false, 0, 0, {}},
-        {1, "B", {0, 20}, false, 0, 0, {}},    {1, "A", {20, -20}, false, 0, 0, {}},
+        {1, "D", {0, 40}, false, 0, 0, {}},
+        {1, "C", {0, 40}, false, 0, 0, {}},
+        {1, "B", {0, 20}, false, 0, 0, {}},
+        {1, "A", {20, -20}, false, 0, 0, {}},
         {1, "S", {15, 0}, true, -50, 200, {-10, -60}},
-        {2, "D", {0, 40}, false, 0, 0, {}},    {2, "C", {0, 40}, false, 0, 0, {}},
-        {2, "B", {0, -10}, false, 0, 0, {}},   {2, "A", {10, -10}, true, -20, 225, {0, -60}},
+        {2, "D", {0, 40}, false, 0, 0, {}},
+        {2, "C", {0, 40}, false, 0, 0, {}},
+        {2, "B", {0, -10}, false, 0, 0, {}},
+        {2, "A", {10, -10}, true, -20, 225, {0, -60}},
         {2, "S", {10, 300}, true, 0, 800, {0, -60}},
     };
     for (const auto& c : cases) {

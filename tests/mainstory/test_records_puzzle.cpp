@@ -5,7 +5,7 @@
 
 #include "engine/media/sprite.h"
 #include "mainstory/records/Pazuru.h"
-#include "mainstory/records_fixture.h"
+#include "mainstory/records_support.h"
 #include "shell/SaveData.h"
 
 namespace {
@@ -17,11 +17,11 @@ class PuzzlePicture : public ScreenTest {};
 struct PuzzleCase {
     const char* name;
     bool nextMission, record1, record2;
-    std::vector<std::string> pieceKeys;  // stored true
+    std::vector<std::string> pieceKeys; // stored true
     const char* frame;
     int frameTag;
-    std::vector<int> pieces;             // tags shown, ascending
-    const char* complete;                // null: none
+    std::vector<int> pieces; // tags shown, ascending
+    const char* complete;    // null: none
 };
 
 TEST_F(PuzzlePicture, ShowsTheEarnedPiecesAndCompletesOnlyWhenTheCurrentMissionIsFull) {
@@ -31,17 +31,46 @@ TEST_F(PuzzlePicture, ShowsTheEarnedPiecesAndCompletesOnlyWhenTheCurrentMissionI
     nine2.assign(all2.begin(), all2.begin() + 9);
     const std::vector<PuzzleCase> cases = {
         {"mission 1, nothing earned", false, false, false, {}, "waku.png", 0, {}, nullptr},
-        {"mission 1, five of six", false, false, false, {"M1_1pice", "M1_2pice", "M1_4pice", "M1_5pice", "M1_6pice"},
-         "waku.png", 0, {1, 2, 4, 5, 6}, nullptr},
+        {"mission 1, five of six",
+         false,
+         false,
+         false,
+         {"M1_1pice", "M1_2pice", "M1_4pice", "M1_5pice", "M1_6pice"},
+         "waku.png",
+         0,
+         {1, 2, 4, 5, 6},
+         nullptr},
         {"mission 1, all six", false, false, false, all1, "waku.png", 0, {1, 2, 3, 4, 5, 6}, "tegami.png"},
         {"mission 2 ignores mission-1 pieces", true, false, false, all1, "Pazuru/background.png", 0, {}, nullptr},
-        {"mission 2, nine of ten", true, false, false, nine2, "Pazuru/background.png", 0, {1, 2, 3, 4, 5, 6, 7, 8, 9}, nullptr},
-        {"mission 2, all ten", true, false, false, all2, "Pazuru/background.png", 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+        {"mission 2, nine of ten",
+         true,
+         false,
+         false,
+         nine2,
+         "Pazuru/background.png",
+         0,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9},
+         nullptr},
+        {"mission 2, all ten",
+         true,
+         false,
+         false,
+         all2,
+         "Pazuru/background.png",
+         0,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
          "完成.png"},
         // Seen from mission 2, six pieces are compared with ten: never complete.
         {"mission-1 record from mission 2", true, true, false, all1, "waku.png", 500, {1, 2, 3, 4, 5, 6}, nullptr},
-        {"mission-2 record, all ten", true, false, true, all2, "Pazuru/background.png", 500,
-         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, "完成.png"},
+        {"mission-2 record, all ten",
+         true,
+         false,
+         true,
+         all2,
+         "Pazuru/background.png",
+         500,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+         "完成.png"},
         // Both record keys: mission 1, as the text page shows.
         {"both records", true, true, true, {"M1_2pice", "M2_3pice"}, "waku.png", 500, {2}, nullptr},
     };
@@ -76,7 +105,8 @@ TEST_F(PuzzlePicture, ShowsTheEarnedPiecesAndCompletesOnlyWhenTheCurrentMissionI
             ASSERT_NE(piece, nullptr);
             shown.push_back(piece->tag());
             const int mission = c.frame == std::string("waku.png") ? 1 : 2;
-            EXPECT_EQ(piece->shownFile(), "M" + std::to_string(mission) + "_puz_" + std::to_string(piece->tag()) + ".png");
+            EXPECT_EQ(piece->shownFile(),
+                      "M" + std::to_string(mission) + "_puz_" + std::to_string(piece->tag()) + ".png");
             EXPECT_EQ(piece->position(), frame->position());
             EXPECT_EQ(piece->globalZ(), record ? 500 : 21);
         }

@@ -1,4 +1,4 @@
-#include "mainstory/records_fixture.h"
+#include "mainstory/records_support.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,11 +1,11 @@
 #pragma once
 // A fresh engine, store and pack per test for the records screens and the tutorials, with taps,
 // touches of one event and look-ups by tag.
-#include <gtest/gtest.h>
-
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/geometry.h"
 #include "engine/scene/engine.h"
@@ -19,7 +19,10 @@ protected:
     void TearDown() override;
 
     // A fresh engine, store and pack, for one case of a table.
-    void restart() { TearDown(); SetUp(); }
+    void restart() {
+        TearDown();
+        SetUp();
+    }
     // Runs the scene as the first one and lets it start.
     void run(eng::Scene* scene);
     void frames(int n);

@@ -7,7 +7,7 @@
 #include "dialogue/Talk.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/widgets.h"
-#include "mainstory/records_fixture.h"
+#include "mainstory/records_support.h"
 #include "mainstory/tutorial/Tutorial.h"
 #include "mainstory/tutorial/Tutorial2.h"
 #include "shell/SaveData.h"
