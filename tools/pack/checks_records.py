@@ -7,8 +7,9 @@ W, H = 375, 667
 LETTERS = "DCBAS"
 
 
-def pixels(checker, rel):
-    """(width, height, rows of RGBA bytes) of an 8-bit RGBA PNG, or None."""
+def pixels(checker, rel, rows_needed=None):
+    """(width, height, rows of RGBA bytes) of an 8-bit RGBA PNG, or None; only the first
+    rows_needed rows when given (decoding in Python is slow)."""
     try:
         with open(checker.path(rel), "rb") as f:
             data = f.read()
@@ -28,7 +29,7 @@ def pixels(checker, rel):
             idat += body
         pos += 12 + n
     raw, stride, rows, prev = zlib.decompress(idat), w * 4, [], bytearray(w * 4)
-    for y in range(h):
+    for y in range(h if rows_needed is None else min(h, rows_needed)):
         f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):
             a = line[i - 4] if i >= 4 else 0
@@ -63,7 +64,7 @@ def resolve(checker, name):
 
 def check_records(ch):
     frame = ch.png_size("Record/NoData_Frame.png")
-    img = pixels(ch, "Record/NoData_Frame.png")
+    img = pixels(ch, "Record/NoData_Frame.png", frame[1] // 2 + 1 if frame else None)
     if frame is None or img is None:
         ch.fail("records", "Record/NoData_Frame.png is not a readable RGBA PNG")
         return
@@ -95,14 +96,15 @@ def check_records(ch):
 
 def check_record_screen(ch):
     for rel in ("report/report_bg.png", "report/pazuru_bg.png"):
-        img = pixels(ch, rel)
+        img = pixels(ch, rel, H - 568 + 1)
         if img is None or img[:2] != (W, H):
             ch.fail("record-screen", "%s must be a %dx%d RGBA PNG" % (rel, W, H))
             continue
         # The tabs are invisible tap areas: the backgrounds show them, so their centres are drawn.
         for cx, cy in ((48.5, 568.5), (118.5, 568.5)):
             x, y = int(cx), int(H - cy)
-            if alpha(img, x, y) != 255 or img[2][y][x * 4:x * 4 + 3] == img[2][H // 2][W // 2 * 4:W // 2 * 4 + 3]:
+            beside = img[2][y][(W - 5) * 4:(W - 5) * 4 + 3]  # the background on the tabs' row
+            if alpha(img, x, y) != 255 or img[2][y][x * 4:x * 4 + 3] == beside:
                 ch.fail("record-screen", "%s shows no tab at (%s, %s)" % (rel, cx, cy))
     found = [sp for sp in __import__("packdata").SEARCH_PATHS if os.path.isfile(ch.path(sp + "/background.png"))]
     if found != ["Pazuru"]:
