@@ -95,5 +95,7 @@ def build(m, out, g):
     ph("Monitor1/MONITOR_BlueFrame/Tutorial_Mob.png", CARD_W, CARD_H, "Mob", "80A0F0FF")
     # The memo card is asked for as "Monitor2/Tutorial_Mob.png": kept under images so the bare
     # name "Tutorial_Mob.png" stays the mob card's alone.
-    m.image("images/Monitor2/Tutorial_Mob.png", W, H, boxes=[(20, 120, W - 40, 420, "F8F8F0FF", "")])
+    # The card leaves the lower part clear: the name button there draws beneath the shadow.
+    m.image("images/Monitor2/Tutorial_Mob.png", W, H, boxes=[
+        (5, 100, W - 10, 380, "F8F8F0FF", ""), (20, 160, 140, 160, "C0D0C0FF", "Mob")])
     fallbacks(m, g)
