@@ -25,7 +25,7 @@ struct DrawState {
 
 class Node : public RefCounted {
 public:
-    static Node* create();
+    [[nodiscard]] static Node* create();
     virtual bool init() { return true; }
     ~Node() override;
 
@@ -49,6 +49,9 @@ public:
     void removeChildByTag(int tag, bool cleanup = true);
     void removeAllChildren(bool cleanup = true);
     Scene* scene() const;  // the scene this node is in, or null
+    // Where addChild puts children, and where look-ups and removals by the calls above look
+    // first: the node itself, or the scrolling content of a scroll view.
+    virtual Node* contentParent() { return this; }
 
     // Z order. Changing the local z makes the node the newest arrival among equals.
     int localZ() const { return localZ_; }
@@ -192,14 +195,14 @@ void collectTouchOrder(Node* root, std::vector<Node*>& out);
 // A layer fills the visible size, sits at (0, 0) and ignores its anchor.
 class Layer : public Node {
 public:
-    static Layer* create();
+    [[nodiscard]] static Layer* create();
     bool init() override;
 };
 
 // A full-screen layer of one colour.
 class ColorLayer : public Layer {
 public:
-    static ColorLayer* create(Color4 color);
+    [[nodiscard]] static ColorLayer* create(Color4 color);
     bool init(Color4 color);
     void draw(Canvas& canvas, const DrawState& state) override;
     Color4 fill() const { return fill_; }
@@ -210,7 +213,7 @@ private:
 // A scene: the root of what is on screen. Its root layer is its first Layer child.
 class Scene : public Node {
 public:
-    static Scene* create();
+    [[nodiscard]] static Scene* create();
     bool init() override;
     Node* rootLayer() const;
 };

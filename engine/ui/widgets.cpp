@@ -34,14 +34,7 @@ Sprite* loadPicture(const std::string& file) {
         logf("widget picture missing: %s", file.c_str());
         return nullptr;
     }
-    s->retain();
     return s;
-}
-
-template <class T>
-void releasePart(T*& part) {
-    if (part) part->release();
-    part = nullptr;
 }
 
 } // namespace
@@ -223,17 +216,9 @@ bool Button::init(const std::string& normal, const std::string& pressed, const s
     return true;
 }
 
-Button::~Button() {
-    releasePart(normal_);
-    releasePart(pressedSprite_);
-    releasePart(disabled_);
-    releasePart(title_);
-}
+Button::~Button() = default;
 
 void Button::setPictures(const std::string& normal, const std::string& pressed, const std::string& disabled) {
-    releasePart(normal_);
-    releasePart(pressedSprite_);
-    releasePart(disabled_);
     normal_ = loadPicture(normal);
     pressedSprite_ = loadPicture(pressed);
     disabled_ = loadPicture(disabled);
@@ -251,7 +236,7 @@ void Button::layoutParts() {
     Size s = contentSize();
     Vec2 mid(s.width / 2, s.height / 2);
     // With or without nine-slice (no insets), each picture shows at its own size, centred.
-    for (Sprite* p : {normal_, pressedSprite_, disabled_}) {
+    for (Sprite* p : {normal_.get(), pressedSprite_.get(), disabled_.get()}) {
         if (!p) continue;
         p->setAnchor(Vec2(0.5f, 0.5f));
         p->setPosition(mid);
@@ -277,9 +262,7 @@ void Button::rebuildTitle() {
             logf("button title font missing: %s", titleFont_.c_str());
             return;
         }
-        releasePart(title_);
         title_ = l;
-        title_->retain();
     }
     title_->setHorizontalAlignment(titleH_);
     title_->setVerticalAlignment(titleV_);
@@ -325,7 +308,7 @@ void Button::setEnabled(bool on) {
 }
 
 void Button::setPictureFilter(Filter f) {
-    for (Sprite* p : {normal_, pressedSprite_, disabled_})
+    for (Sprite* p : {normal_.get(), pressedSprite_.get(), disabled_.get()})
         if (p && p->texture()) p->texture()->setFilter(f);
 }
 
@@ -368,12 +351,11 @@ bool ImageView::init(const std::string& file) {
     return true;
 }
 
-ImageView::~ImageView() { releasePart(sprite_); }
+ImageView::~ImageView() = default;
 
 bool ImageView::setPicture(const std::string& file) {
     Sprite* s = loadPicture(file);
     if (!s) return false;
-    releasePart(sprite_);
     sprite_ = s;
     Node::setContentSize(s->contentSize());
     s->setAnchor(Vec2(0, 0));
@@ -502,6 +484,20 @@ private:
 
 constexpr int kBarFrames = 40;  // the bar stays this long after the content stops
 
+// The inner container: tells its view when its anchor or size changes.
+class ScrollContent : public LayoutWidget {
+public:
+    ScrollView* view = nullptr;
+    void setAnchor(Vec2 a) override {
+        LayoutWidget::setAnchor(a);
+        if (view) view->scrollToTop();
+    }
+    void setContentSize(Size s) override {
+        LayoutWidget::setContentSize(s);
+        if (view) view->scrollToTop();
+    }
+};
+
 } // namespace
 
 ScrollView* ScrollView::create() { return createObject<ScrollView>(); }
@@ -510,19 +506,43 @@ bool ScrollView::init() {
     if (!LayoutWidget::init()) return false;
     setClippingEnabled(true);
     touchEnabled_ = true;
-    inner_ = LayoutWidget::create();
-    if (!inner_) return false;
-    inner_->retain();  // kept even if someone empties the view's children
-    addChild(inner_);
+    auto* content = createObject<ScrollContent>();
+    if (!content) return false;
+    content->retain();
+    content->setPositionAtCorner(true);
+    addChild(content);
     bar_ = new (std::nothrow) ScrollBar(this);
-    if (!bar_) return false;
+    if (!bar_) {
+        content->release();
+        return false;
+    }
     addChild(bar_, 1 << 30);
+    // From here on addChild goes into the content.
+    inner_ = content;
+    content->view = this;
     return true;
 }
 
 ScrollView::~ScrollView() {
-    if (inner_) inner_->release();
+    if (inner_) {
+        static_cast<ScrollContent*>(inner_)->view = nullptr;
+        inner_->release();
+    }
     if (bar_) bar_->release();
+}
+
+Node* ScrollView::contentParent() { return inner_ ? static_cast<Node*>(inner_) : this; }
+
+void ScrollView::setContentSize(Size s) {
+    LayoutWidget::setContentSize(s);
+    if (inner_) scrollToTop();
+}
+
+void ScrollView::describe(ValueMap& out) const {
+    Size in = innerSize();
+    Vec2 at = inner_->position();
+    out["innerSize"] = ValueVector{Value(in.width), Value(in.height)};
+    out["offset"] = ValueVector{Value(at.x), Value(at.y)};
 }
 
 float ScrollView::scrollBarOpacity() const {
@@ -530,15 +550,9 @@ float ScrollView::scrollBarOpacity() const {
     return std::min(1.0f, (float)barFrames_ / (kBarFrames / 2));
 }
 
-void ScrollView::setViewSize(Size s) {
-    setContentSize(s);
-    scrollToTop();
-}
+void ScrollView::setViewSize(Size s) { setContentSize(s); }
 
-void ScrollView::setInnerSize(Size s) {
-    inner_->setContentSize(s);
-    scrollToTop();
-}
+void ScrollView::setInnerSize(Size s) { inner_->setContentSize(s); }
 
 Size ScrollView::innerSize() const { return inner_->contentSize(); }
 
@@ -806,7 +820,7 @@ bool MenuItem::init(const std::string& normal, const std::string& selected, std:
     normal_ = loadPicture(normal);
     selected_ = loadPicture(selected);
     if (normal_) Node::setContentSize(normal_->contentSize());
-    for (Sprite* s : {normal_, selected_}) {
+    for (Sprite* s : {normal_.get(), selected_.get()}) {
         if (!s) continue;
         s->setAnchor(Vec2(0, 0));
         s->setPosition(Vec2(0, 0));
@@ -814,10 +828,7 @@ bool MenuItem::init(const std::string& normal, const std::string& selected, std:
     return true;
 }
 
-MenuItem::~MenuItem() {
-    releasePart(normal_);
-    releasePart(selected_);
-}
+MenuItem::~MenuItem() = default;
 
 void MenuItem::onEnter() {
     if (dynamic_cast<Menu*>(parent())) Node::onEnter();  // the menu's listener serves it

@@ -11,7 +11,7 @@
 
 class Record : public eng::Layer {
 public:
-    static eng::Scene* createScene();
+    [[nodiscard]] static eng::Scene* createScene();
     bool init() override;
     virtual bool onTouchBegan(eng::Touch* touch);
     virtual void onTouchEnded(eng::Touch* touch);

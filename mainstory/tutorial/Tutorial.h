@@ -14,7 +14,7 @@ class Talk;
 
 class Tutorial : public eng::Layer {
 public:
-    static eng::Scene* createScene();
+    [[nodiscard]] static eng::Scene* createScene();
     bool init() override;
     ~Tutorial() override;
 

@@ -10,7 +10,7 @@ class Talk;
 
 class Tutorial2 : public eng::Layer {
 public:
-    static eng::Scene* createScene();
+    [[nodiscard]] static eng::Scene* createScene();
     bool init() override;
 
     // Shows line (c, s) of mission 2 in the message box.
