@@ -5,9 +5,6 @@
 // Seed mode: run a harness with OSTERLAKE_FUZZ_SEEDS=DIR and OSTERLAKE_RESOURCES=PACK and it
 // writes its seed corpus into DIR from the stand-in pack, then exits. A harness names its seeds
 // itself (fuzz::Harness::seeds), so a new harness is one new file.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +13,9 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <unistd.h>
+
+#include <sys/stat.h>
 
 #include "engine/core/fatal.h"
 #include "engine/core/files.h"
@@ -62,7 +62,9 @@ inline void start(const std::function<void(SeedWriter&)>& seeds) {
         std::printf("%d seeds in %s\n", w.count, out);
         std::exit(0);
     }
-    std::string tmpl = (fs::temp_directory_path() / "osterlake-fuzz-XXXXXX").string();
+    // In memory where there is such a folder: the store syncs its file on every close.
+    const fs::path base = ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string tmpl = (base / "osterlake-fuzz-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) std::abort();
     scratch() = tmpl;
     // Removed again when the run ends (a finding exits through abort and leaves it behind).
@@ -82,7 +84,8 @@ inline void start(const std::function<void(SeedWriter&)>& seeds) {
 inline std::string place(const std::string& rel, const uint8_t* data, std::size_t size) {
     fs::path p = fs::path(scratch()) / rel;
     fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), (std::streamsize)size);
+    std::ofstream(p, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), (std::streamsize)size);
     return p.string();
 }
 inline std::string place(const std::string& rel, const std::string& text) {
@@ -94,8 +97,7 @@ template <class F>
 void guarded(F&& body) {
     try {
         body();
-    } catch (const eng::DataError&) {
-    }
+    } catch (const eng::DataError&) {}
     eng::drainAutoreleasePool();
     eng::clearLog();
 }
