@@ -46,7 +46,7 @@ public:
     float asFloat() const;
     double asDouble() const;
     // string -> bool: false for "", "false" and "0"; number -> bool: != 0.
-    bool asBool() const;
+    bool asBool() const;  // text: "false" and "0" are false, any other (the empty text too) true
     // int -> decimal text; float -> shortest text that reads back the same.
     std::string asString() const;
 

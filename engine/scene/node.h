@@ -152,6 +152,7 @@ protected:
 private:
     friend class Engine;
     friend class TouchDispatcher;
+    friend struct OrderBuilder;
     void insertChild(Node* child, int z);
     void sortChildren();
     void setRunningTree(bool running);
@@ -182,6 +183,7 @@ private:
     // Scratch of the touch dispatcher: position in the last computed touch order.
     unsigned orderStamp_ = 0;
     unsigned orderIndex_ = 0;
+    float orderKey_ = 0;  // scratch of the draw and touch order: the sort key
 };
 
 // Draw order of a subtree: children with local z < 0, the node, the other children; then a stable

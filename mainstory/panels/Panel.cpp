@@ -9,14 +9,14 @@ Panel::~Panel() {
 }
 
 bool Panel::allFlagsClear() const {
-    return !getItemMenu() && !getMapMenu() && !getMemoMenu() && !getMissionMenu() && !getPuzzleMenu() &&
-           !getHintMenu();
+    return !getItemMenu() && !getMapMenu() && !getMemoMenu() && !getMissionMenu() && !getPuzzleMenu() && !getHintMenu();
 }
 
 bool Panel::initPanel(const Look& look) {
     if (!eng::Layer::init()) return false;
     eng::Audio::setMusicVolume(0.3f);
     eng::Audio::setEffectsVolume(0.5f);
+    setTag(look.tag);
     const eng::Size size = eng::Engine::get().visibleSize();
 
     eng::Layer* mapLayer = eng::Layer::create();

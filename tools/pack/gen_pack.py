@@ -559,7 +559,10 @@ LINES2 = expand([
 CHOICES1 = [
     (2, 2, 0, [(3, "正直に話す", 0), (4, "ごまかす", 0), (5, "黙っている", 0)]),
     (3, 2, 1, [(5, "協力する", 0), (6, "断る", 0)]),
-    (5, 2, 2, [(3, "頼みを聞く", 0), (6, "聞かない", 0)]),
+    # Tom, alone beside the hero's start in his room: free, affordable, too dear, and a result
+    # with no line (an empty talk)
+    (5, 2, 2, [(3, "頼みを聞く", 0), (4, "100円渡す", 100), (5, "1000円渡す", 1000), (6, "聞かない", 0),
+               (7, "黙っている", 0)]),
     (9, 3, 3, [(83, "プロテインを探す", 0)]),
     (15, 2, 4, [(3, "はい", 0), (6, "いいえ", 0)]),
     (19, 2, 0, [(19, "メモを探す", 0)]),
@@ -576,7 +579,7 @@ CHOICES2 = [
     (5, 2, 0, [(4, "渡す", 0), (10, "渡さない", 0)]),
     (5, 3, 1, [(5, "話す", 0), (11, "話さない", 0)]),
     (9, 2, 2, [(123, "プロテインを探す", 0)]),
-    (12, 2, 3, [(3, "聞く", 0)]),
+    (12, 2, 3, [(3, "聞く", 0), (4, "100円払う", 100)]),
     (14, 2, 4, [(5, "信じる", 0)]),
     (15, 2, 0, [(3, "手伝う", 0)]),
     (19, 2, 1, [(4, "調べる", 0)]),
@@ -598,6 +601,9 @@ def serif_text(m, c, s):
                            "囚人に近づいて話しかけよう。", "話は何ページも続くことがある。", "では始めよう！"])
     if m == 1 and c == 1 and s == 2:
         return "まずは歩いてみよう。"
+    if c == 5 and s == 1:  # Tom's first words take two pages; his next line takes one
+        return "\\n".join(["Tom：「新入りの看守か。」", "「この部屋は狭いだろう。」", "「俺はここから出られない。」",
+                           "「話し相手もいない。」", "「また来てくれ。」", "（仮の台詞 M%d-5-1）" % m])
     item = ITEM_NAMES.get(s)
     if item and (m == 1) == (s < 100):
         return "%s：「《%s》のことを知っているか？」\\n（仮の台詞 M%d-%d-%d）" % (name, item, m, c, s)
@@ -646,14 +652,6 @@ def choice_csv(blocks):
     text = "\n".join(rows) + "\n"
     assert "\r" not in text
     return text
-
-
-def memo_csv():
-    rows = ["charID,SerifNo,SerifNo2,SerifNo3,SerifNo4,SerifNo5,MEMO"]
-    for c in range(7, 42):
-        rows.append("%d,1,0,0,0,0,%sのメモ/仮の一行目" % (c, CHAR_NAMES[c]))
-        rows.append("%d,1,2,0,0,0,%sのメモ/仮の二段目" % (c, CHAR_NAMES[c]))
-    return "\n".join(rows) + "\n"
 
 
 def icon_random():
@@ -755,8 +753,6 @@ def main():
     write(os.path.join(out, "images/Serif.plist"), serif_plist())
     write(os.path.join(out, "images/M1_選択肢.csv"), choice_csv(CHOICES1))
     write(os.path.join(out, "images/M2_選択肢.csv"), choice_csv(CHOICES2))
-    write(os.path.join(out, "Memo1/M1_囚人メモ.csv"), memo_csv())
-    write(os.path.join(out, "Memo2/M2_囚人メモ.csv"), memo_csv())
     write(os.path.join(out, "images/Icon_Random.plist"), icon_random())
     for movie, folder in sorted(P.MOVIES.items()):
         make_movie(a.ffmpeg, a.label_font, os.path.join(out, folder, movie), movie)

@@ -24,7 +24,14 @@ def top_left(cx, cy, w, h):
 
 
 def drawn(m, path):
-    return any(line.startswith("image\t%s\t" % path) for line in m.lines)
+    """Whether an earlier module drew a picture of this file name, in whatever folder."""
+    name = path.split("/")[-1]
+    for line in m.lines:
+        if line.startswith("image\t"):
+            drawn_path = line.split("\t")[1]
+            if drawn_path == path or drawn_path.endswith("/" + name):
+                return True
+    return False
 
 
 def piece_boxes(mission):
