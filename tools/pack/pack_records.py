@@ -5,6 +5,7 @@ spot and the mob's cards.
 The puzzle frames and pieces, the monitor background, the name frames and the covered portrait
 belong to other areas; when no module before this one has drawn them, plain stand-ins are drawn
 here so these screens can be played on their own."""
+import os
 
 LETTERS = "DCBAS"
 W, H = 375, 667
@@ -24,14 +25,10 @@ def top_left(cx, cy, w, h):
 
 
 def drawn(m, path):
-    """Whether an earlier module drew a picture of this file name, in whatever folder."""
-    name = path.split("/")[-1]
-    for line in m.lines:
-        if line.startswith("image\t"):
-            drawn_path = line.split("\t")[1]
-            if drawn_path == path or drawn_path.endswith("/" + name):
-                return True
-    return False
+    """Whether another area already draws a picture of this name, in any folder (a bare name must
+    resolve to one file)."""
+    base = os.path.basename(path)
+    return any(line.startswith("image\t") and os.path.basename(line.split("\t")[1]) == base for line in m.lines)
 
 
 def piece_boxes(mission):
