@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -39,6 +40,7 @@ enum class OpenResult { Ok, Damaged, Failed };
 }  // namespace
 
 struct KeyValueStore::Impl {
+    KeyValueStore::WriteObserver observer;
     sqlite3* db = nullptr;
     std::string path;
     sqlite3_stmt* setStmt = nullptr;
@@ -221,7 +223,11 @@ struct KeyValueStore::Impl {
         if (!type) return {};
         if (!std::strcmp(type, kInt)) return Value(sqlite3_column_int(st, i + 1));
         if (!std::strcmp(type, kBool)) return Value(sqlite3_column_int(st, i + 1) != 0);
-        if (!std::strcmp(type, kFloat)) return Value(static_cast<float>(sqlite3_column_double(st, i + 1)));
+        if (!std::strcmp(type, kFloat)) {
+            // SQLite keeps a NaN as NULL, which would read back as 0.
+            if (sqlite3_column_type(st, i + 1) == SQLITE_NULL) return Value(std::numeric_limits<float>::quiet_NaN());
+            return Value(static_cast<float>(sqlite3_column_double(st, i + 1)));
+        }
         const unsigned char* text = sqlite3_column_text(st, i + 1);
         int size = sqlite3_column_bytes(st, i + 1);
         return Value(std::string(text ? reinterpret_cast<const char*>(text) : "", static_cast<std::size_t>(size)));
@@ -280,25 +286,32 @@ void KeyValueStore::closeWithoutCommit() { impl_->closeDb(); }  // closing rolls
 bool KeyValueStore::isOpen() const { return impl_->db != nullptr; }
 const std::string& KeyValueStore::path() const { return impl_->path; }
 
+void KeyValueStore::setWriteObserver(WriteObserver observer) { impl_->observer = std::move(observer); }
+
 void KeyValueStore::setInt(const std::string& key, int value) {
+    if (impl_->observer) impl_->observer(key, Value(value));
     impl_->set(key, kInt, [value](sqlite3_stmt* st, int i) { sqlite3_bind_int(st, i, value); });
 }
 
 void KeyValueStore::setBool(const std::string& key, bool value) {
+    if (impl_->observer) impl_->observer(key, Value(value));
     impl_->set(key, kBool, [value](sqlite3_stmt* st, int i) { sqlite3_bind_int(st, i, value ? 1 : 0); });
 }
 
 void KeyValueStore::setString(const std::string& key, const std::string& value) {
+    if (impl_->observer) impl_->observer(key, Value(value));
     impl_->set(key, kString, [&value](sqlite3_stmt* st, int i) {
         sqlite3_bind_text(st, i, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
     });
 }
 
 void KeyValueStore::setFloat(const std::string& key, float value) {
+    if (impl_->observer) impl_->observer(key, Value(value));
     impl_->set(key, kFloat, [value](sqlite3_stmt* st, int i) { sqlite3_bind_double(st, i, value); });
 }
 
 void KeyValueStore::remove(const std::string& key) {
+    if (impl_->observer) impl_->observer(key, Value());
     if (!impl_->db) return;
     sqlite3_bind_text(impl_->removeStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     impl_->write(impl_->removeStmt, "remove \"" + key + "\"");
@@ -311,7 +324,10 @@ int KeyValueStore::getInt(const std::string& key, int fallback) {
 
 bool KeyValueStore::getBool(const std::string& key, bool fallback) {
     Value v = impl_->lookup(key);
-    return v.isNull() ? fallback : v.asBool();
+    if (v.isNull()) return fallback;
+    // The store keeps its own rule for text: empty reads as false.
+    if (v.type() == Value::Type::String && v.asString().empty()) return false;
+    return v.asBool();
 }
 
 std::string KeyValueStore::getString(const std::string& key, const std::string& fallback) {

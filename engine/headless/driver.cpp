@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <vector>
@@ -158,6 +159,19 @@ Node* findByTag(Node* root, int tag) {
         if (Node* d = findByTag(c, tag)) return d;
     }
     return nullptr;
+}
+
+Node* findByName(Node* root, const std::string& name) {
+    for (Node* c : root->children()) {
+        if (c->name() == name) return c;
+        if (Node* d = findByName(c, name)) return d;
+    }
+    return nullptr;
+}
+
+std::map<std::string, std::function<Scene*()>>& scriptScenes() {
+    static std::map<std::string, std::function<Scene*()>> scenes;
+    return scenes;
 }
 
 // The first tag depth-first from the running scene, each further tag below the node before.
@@ -603,6 +617,19 @@ private:
             if (!n) throw ScriptError{"no node with tags " + tagText(t)};
             if (!n->isVisibleInTree()) throw ScriptError{"node with tags " + tagText(t) + " is hidden"};
             tap(n->worldBoundingBox().center());
+        } else if (c == "tap-name") {
+            need(w, 2, "tap-name NAME");
+            Node* n = e.runningScene() ? findByName(e.runningScene(), w[1]) : nullptr;
+            if (!n) throw ScriptError{"no node named " + w[1]};
+            if (!n->isVisibleInTree()) throw ScriptError{"node named " + w[1] + " is hidden"};
+            tap(n->worldBoundingBox().center());
+        } else if (c == "push-scene") {
+            need(w, 2, "push-scene NAME");
+            auto it = scriptScenes().find(w[1]);
+            if (it == scriptScenes().end()) throw ScriptError{"no scene named " + w[1]};
+            Scene* scene = it->second();
+            if (!scene) throw ScriptError{"scene " + w[1] + " could not be made"};
+            e.pushScene(scene);
         } else if (c == "set-int") {
             need(w, 3, "set-int KEY V");
             store.setInt(w[1], static_cast<int>(toLong(w[2], "int")));
@@ -798,6 +825,11 @@ bool parseDriverOptions(int argc, char** argv, DriverOptions& out, const std::st
         }
     }
     return true;
+}
+
+void registerScriptScene(const std::string& name, std::function<Scene*()> factory) {
+    if (factory) scriptScenes()[name] = std::move(factory);
+    else scriptScenes().erase(name);
 }
 
 int runDriver(const DriverOptions& options, const std::function<void()>& startup) {

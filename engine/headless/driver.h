@@ -8,6 +8,8 @@
 
 namespace eng {
 
+class Scene;
+
 struct DriverOptions {
     std::string resources;
     std::string data;
@@ -15,6 +17,10 @@ struct DriverOptions {
     bool clockSet = false;
     std::string script;  // "" = standard input
 };
+
+// A scene a script may push as its starting point ("push-scene NAME"); the program registers
+// them before the script runs. An empty factory removes the name.
+void registerScriptScene(const std::string& name, std::function<Scene*()> factory);
 
 // Parses argv; false (with a message on stderr) when they are malformed.
 bool parseDriverOptions(int argc, char** argv, DriverOptions& out, const std::string& defaultResources);

@@ -4,6 +4,6 @@
 
 class Stage1Scene : public eng::Layer {
 public:
-    static eng::Scene* createScene();  // scene tag 2
+    [[nodiscard]] static eng::Scene* createScene();  // scene tag 2
     bool init() override;
 };
