@@ -7,7 +7,7 @@
 #include "engine/ui/movie.h"
 #include "engine/ui/widgets.h"
 #include "mainstory/record.h"
-#include "mainstory/stage1_scene.h"
+#include "mainstory/field/Stage1Scene.h"
 #include "mainstory/tutorial.h"
 #include "mainstory/tutorial2.h"
 #include "shell/file_path.h"

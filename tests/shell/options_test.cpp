@@ -16,7 +16,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/touch.h"
 #include "engine/ui/widgets.h"
-#include "mainstory/stage1_scene.h"
+#include "mainstory/field/Stage1Scene.h"
 #include "shell/links.h"
 #include "shell/options.h"
 #include "shell/save_data.h"
