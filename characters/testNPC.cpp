@@ -7,6 +7,7 @@
 #include "engine/core/fatal.h"
 #include "engine/core/log.h"
 #include "shell/save_data.h"
+#include "shell/save_keys.h"
 
 const char* const NPCName[kNPCCount1] = {
     "DUMMY", "Ray", "MobO", "MobE", "Lee", "MobA", "Michael", "Edy", "Jack", "George",
@@ -75,7 +76,7 @@ int32_t testNPC::StartPoint(int n, int mission) {
 }
 
 testNPC* testNPC::create(int n) {
-    const bool mission2 = SaveData::loadBool("NextMission");
+    const bool mission2 = keys::missionNumber() == 2;
     const int count = mission2 ? kNPCCount2 : kNPCCount1;
     if (n < 0 || n >= count) {
         eng::logLine(eng::LogPriority::Warn, "testNPC",
@@ -90,7 +91,7 @@ bool testNPC::init(int n) {
 
     for (const char* sheet : kSheets) eng::FrameCache::shared().addSheet(sheet);
 
-    const bool mission2 = SaveData::loadBool("NextMission");
+    const bool mission2 = keys::missionNumber() == 2;
     const std::string name = mission2 ? NPCName2[n] : NPCName[n];
 
     // First frame by name; every name but the plain ones takes the pose block.
@@ -114,9 +115,9 @@ bool testNPC::init(int n) {
 
     // Mission 2: story progress changes the look of a few NPCs.
     if (mission2) {
-        const int chanTask = SaveData::loadInt("19_EventNo2_2");
-        const bool clockTask = SaveData::loadInt("39_EventNo2_120") == 120;
-        const bool released = SaveData::loadInt("19_EventNo2_3") == 3;
+        const int chanTask = SaveData::loadInt(keys::eventRecord2(19, 2));
+        const bool clockTask = SaveData::loadInt(keys::eventRecord2(39, 120)) == 120;
+        const bool released = SaveData::loadInt(keys::eventRecord2(19, 3)) == 3;
         if (name == "Sid") {
             if (!SaveData::loadBool("Sid_Medical")) { first = "Sid_0_0.png"; posed_ = true; }
         } else if (name == "Clock") {
@@ -132,7 +133,7 @@ bool testNPC::init(int n) {
         } else if (name == "Kyle3") {
             if (chanTask == 2 && !SaveData::loadBool("Kyle_1F")) { first = "Kyle_0_0.png"; posed_ = false; }
         } else if (name == "Sid2") {
-            if (SaveData::loadInt("29_EventNo2_128") == 128) { first = "Sid_M_0.png"; posed_ = true; }
+            if (SaveData::loadInt(keys::eventRecord2(29, 128)) == 128) { first = "Sid_M_0.png"; posed_ = true; }
         }
     }
 

@@ -9,6 +9,7 @@
 #include "engine/media/sprite.h"
 #include "engine/scene/engine.h"
 #include "shell/save_data.h"
+#include "shell/save_keys.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ const Drug kDrugs[] = {
     {107, "怪しいクスリ1"}, {108, "怪しいクスリ2"}, {109, "怪しいクスリ3"},
     {110, "怪しいクスリ4"}, {111, "怪しいクスリ5"}, {129, "大量のクスリ"},
 };
-
-std::string itemKey(int item) { return eng::format("ItemName_%i", item); }
 
 bool evidenceRecord(int v) { return v == 41 || v == 45 || v == 44; }
 
@@ -119,7 +118,7 @@ int Choice::read(int charID, int serifNo) {
     // its buttons still index the lists, so they stay.
     if (!BoxShown) clearRows();
 
-    const char* file = SaveData::loadBool("NextMission") ? kTableMission2 : kTableMission1;
+    const char* file = keys::missionNumber() == 2 ? kTableMission2 : kTableMission1;
     const CsvTable rows = readCsvTable(file);
 
     bool inBlock = false;
@@ -248,11 +247,11 @@ void Choice::applyPick(int index) {
     const int t = SaveItem[index];
     int price = Golds[index];
     const int c = ChoiceCharNo;
-    const bool mission2 = SaveData::loadBool("NextMission");
+    const bool mission2 = keys::missionNumber() == 2;
 
     bool held[sizeof kDrugs / sizeof kDrugs[0]];
     for (std::size_t k = 0; k < sizeof kDrugs / sizeof kDrugs[0]; ++k)
-        held[k] = SaveData::loadString(itemKey(kDrugs[k].item)) == kDrugs[k].name;
+        held[k] = SaveData::loadString(keys::itemName(kDrugs[k].item)) == kDrugs[k].name;
 
     PickJournal store;
     auto fail = [&] {
@@ -268,18 +267,18 @@ void Choice::applyPick(int index) {
     };
 
     Testa = t;
-    std::string record = eng::format("%i_EventNo_%i", c, t);
-    const std::string flag = eng::format("EventNo_%i", t);
+    std::string record = keys::eventRecord(c, t);
+    const std::string flag = keys::eventFlag(t);
 
-    if (SaveData::loadInt(record) == 41 && SaveData::loadString("ItemName_41") == "ブツの一部1") {
+    if (SaveData::loadInt(record) == 41 && SaveData::loadString(keys::itemName(41)) == "ブツの一部1") {
         store.saveInt(record, 6);
         store.saveInt(flag, 6);
     }
-    if (SaveData::loadInt(record) == 45 && SaveData::loadString("ItemName_45") == "誰か宛ての手紙") {
+    if (SaveData::loadInt(record) == 45 && SaveData::loadString(keys::itemName(45)) == "誰か宛ての手紙") {
         store.saveInt(record, 9);
         store.saveInt(flag, 9);
     }
-    if (SaveData::loadInt(record) == 44 && SaveData::loadString("ItemName_44") == "ブツの一部3") {
+    if (SaveData::loadInt(record) == 44 && SaveData::loadString(keys::itemName(44)) == "ブツの一部3") {
         store.saveInt(record, 6);
         store.saveInt(flag, 6);
     }
@@ -288,7 +287,7 @@ void Choice::applyPick(int index) {
     int p = price;
 
     if (mission2) {
-        record = eng::format("%i_EventNo2_%i", c, t);
+        record = keys::eventRecord2(c, t);
         store.saveInt(record, t);
         if (SaveData::loadInt(record) == 129) {
             // The goods only change hands once the 1000 are paid.
@@ -296,18 +295,18 @@ void Choice::applyPick(int index) {
                 fail();
                 return;
             }
-            store.saveText("ItemName_129", "大量のクスリ");
+            store.saveText(keys::itemName(129), "大量のクスリ");
             store.saveBool("Itemget", true);
-            store.deleteInt("32_EventNo2_129");
+            store.deleteInt(keys::eventRecord2(32, 129));
             store.saveBool("32_Event2_129", true);
             p = 0;
         }
         if (SaveData::loadInt(record) == 120) {
-            for (int item : {119, 127, 130, 149}) store.deleteText(itemKey(item));
+            for (int item : {119, 127, 130, 149}) store.deleteText(keys::itemName(item));
             store.saveBool("Itemget", true);
         }
-        if (SaveData::loadInt("5_EventNo2_4") == 4 || SaveData::loadInt("5_EventNo2_10") == 10) {
-            store.deleteText("ItemName_124");
+        if (SaveData::loadInt(keys::eventRecord2(5, 4)) == 4 || SaveData::loadInt(keys::eventRecord2(5, 10)) == 10) {
+            store.deleteText(keys::itemName(124));
             store.saveBool("Itemget", true);
             store.saveBool("ICRecorder", true);
         }
@@ -324,8 +323,8 @@ void Choice::applyPick(int index) {
                     eng::logLine(eng::LogPriority::Error, kLogTag, "no money counter: proceeds lost");
             }
             SaveData::saveBool("Itemget", true);
-            SaveData::DeleteKey(itemKey(kDrugs[k].item));
-            SaveData::saveInt(eng::format("Memo_InfoNo_%i", c), Testa);
+            SaveData::DeleteKey(keys::itemName(kDrugs[k].item));
+            SaveData::saveInt(keys::memoInfo(c), Testa);
             return;
         }
         // Nothing to sell: no proceeds change hands either way.
@@ -346,7 +345,7 @@ void Choice::applyPick(int index) {
         SaveData::saveInt(flag, Testa);
     }
     // Memo info follows only picks that went through.
-    SaveData::saveInt(eng::format("Memo_InfoNo_%i", c), Testa);
+    SaveData::saveInt(keys::memoInfo(c), Testa);
 }
 
 void Choice::releaser() {

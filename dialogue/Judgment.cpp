@@ -9,10 +9,11 @@
 #include "engine/core/plist.h"
 #include "engine/core/value.h"
 #include "shell/save_data.h"
+#include "shell/save_keys.h"
 
 int k = 1;
-const char* const eventNoFormat1 = "%i_EventNo1";
-const char* const eventNoFormat2 = "%i_EventNo2";
+const char* const eventNoFormat1 = keys::formatOf(keys::Family::Counter1);
+const char* const eventNoFormat2 = keys::formatOf(keys::Family::Counter2);
 
 namespace {
 
@@ -44,7 +45,7 @@ struct TalkState {
     void setCounter(int v) const { SaveData::saveInt(Judgment::str(), v); }
 
     std::string recordKey(int cc, int line) const {
-        return eng::format(secondForm ? "%i_EventNo2_%i" : "%i_EventNo_%i", cc, line);
+        return secondForm ? keys::eventRecord2(cc, line) : keys::eventRecord(cc, line);
     }
     int value(int cc, int line) const { return SaveData::loadInt(recordKey(cc, line)); }
     // An event record holds its line number once the event happened.
@@ -73,15 +74,14 @@ struct TalkState {
     int firstThenTwo() const { return s == 1 ? 1 : 2; }
 };
 
-std::string itemKey(int item) { return eng::format("ItemName_%i", item); }
-bool holds(int item, const char* name) { return SaveData::loadString(itemKey(item)) == name; }
+bool holds(int item, const char* name) { return SaveData::loadString(keys::itemName(item)) == name; }
 void take(int item) {
-    SaveData::DeleteKey(itemKey(item));
+    SaveData::DeleteKey(keys::itemName(item));
     SaveData::saveBool("Itemget", true);
 }
 void giveOnce(int item, const char* name, const char* guard) {
     if (SaveData::loadBool(guard)) return;
-    SaveData::saveString(itemKey(item), eng::RcString::create(name));
+    SaveData::saveString(keys::itemName(item), eng::RcString::create(name));
     SaveData::saveBool("Itemget", true);
     SaveData::saveBool(guard, true);
 }
@@ -526,10 +526,10 @@ int act(const Row& row, const std::string& name, int mission, eng::Node* npc, Go
     const bool entry = row.memo == Memo::EntryInfo || row.memo == Memo::EntryInfoUnless0;
     int s = 0;
     if (entry) {
-        SaveData::saveInt(eng::format("Memo_charNo_%i.png", c), c);
+        SaveData::saveInt(keys::memoCharacter(c), c);
         SaveData::saveInt("CharNo", c);
         s = Judgment::GetSerifNo(c, m);
-        SaveData::saveString(eng::format("Memo_listNo_%i.png", c),
+        SaveData::saveString(keys::memoList(c),
                              eng::RcString::create(row.listName ? row.listName : name));
     } else {
         SaveData::saveInt("CharNo", c);
@@ -542,7 +542,7 @@ int act(const Row& row, const std::string& name, int mission, eng::Node* npc, Go
     SaveData::saveBool("MUKOU", false);
     bool info = row.memo == Memo::Info || row.memo == Memo::EntryInfo ||
                 (row.memo == Memo::EntryInfoUnless0 && r != 0);
-    if (info) SaveData::saveInt(eng::format("Memo_InfoNo_%i", c), r);
+    if (info) SaveData::saveInt(keys::memoInfo(c), r);
     return r;
 }
 

@@ -1,22 +1,17 @@
 #include "mainstory/record.h"
 
 #include "engine/scene/engine.h"
-#include "shell/pictures.h"
+#include "shell/screen_kit.h"
 #include "shell/title_scene.h"
 
 eng::Scene* Record::createScene() { return eng::sceneWithLayer<Record>(); }
 
 bool Record::init() {
     if (!eng::Layer::init()) return false;
-    const eng::Size size = eng::Engine::get().visibleSize();
-    const eng::Vec2 m(size.width / 2, size.height / 2);
-    addChild(shell::label("RECORD", 30, m, true));
-    addChild(shell::picture("back_icon.png", m + eng::Vec2(150, 300)), 0, kClose);
-
-    listener_ = eng::OneTouchListener::create();
-    listener_->onBegan = [](eng::Touch*) { return true; };
-    listener_->onEnded = [this](eng::Touch* t) { onTouchEnded(t); };
-    eng::Engine::get().touches().addForNode(listener_.get(), this);
+    const shell::Area a = shell::visibleArea();
+    addChild(shell::label("RECORD", 30, a.m));
+    addChild(shell::picture("back_icon.png", a.m + eng::Vec2(150, 300)), 0, kClose);
+    listener_ = shell::listenForTouches(this, {.ended = [this](eng::Touch* t) { onTouchEnded(t); }});
     return true;
 }
 

@@ -1,14 +1,16 @@
 #include "shell/options.h"
 
 #include "engine/core/fatal.h"
+#include "engine/core/log.h"
 #include "engine/core/plist.h"
 #include "engine/core/value.h"
 #include "engine/platform/bridge.h"
+#include "engine/scene/action.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/widgets.h"
 #include "shell/links.h"
-#include "shell/pictures.h"
 #include "shell/save_data.h"
+#include "shell/screen_kit.h"
 #include "shell/title_scene.h"
 
 namespace {
@@ -16,16 +18,31 @@ namespace {
 constexpr const char* kIconTable = "Icon_Random.plist";
 constexpr int kGridSide = 3;
 
-// A swallowing listener that hands every touch to the screen's onTouchBegan / onTouchEnded,
-// registered with the screen as its node.
-template <class Screen>
-eng::OneTouchListener* listenForTouches(Screen* screen) {
-    eng::OneTouchListener* listener = eng::OneTouchListener::create();
-    listener->setClaimsTouches(true);
-    listener->onBegan = [screen](eng::Touch* t) { return screen->onTouchBegan(t); };
-    listener->onEnded = [screen](eng::Touch* t) { screen->onTouchEnded(t); };
-    eng::Engine::get().touches().addForNode(listener, screen);
-    return listener;
+// The credit animation of both screens: 40 frames of 0.2 s, repeated forever, centred on the
+// position.
+eng::Sprite* creditAnimation(eng::Vec2 position) {
+    eng::FrameCache& cache = eng::FrameCache::shared();
+    cache.addSheet("Credit_Animation_png1.plist");
+    cache.addSheet("Credit_Animation_png2.plist");
+    cache.addSheet("Credit_Animation_png3.plist");
+
+    std::vector<eng::SheetFrame*> frames;
+    for (int i = 0; i < 40; ++i) {
+        std::string name = eng::format("credit_animation_%i.png", i);
+        if (eng::SheetFrame* frame = cache.find(name)) {
+            frames.push_back(frame);
+        } else {
+            eng::logLine(eng::LogPriority::Warn, "main", "missing frame " + name);
+        }
+    }
+    eng::Sprite* sprite = frames.empty() ? eng::Sprite::create() : eng::Sprite::createFromFrame(frames.front());
+    sprite->setAnchor(eng::Vec2(0.5f, 0.5f));
+    sprite->setPosition(position);
+    if (!frames.empty()) {
+        eng::Animation* animation = eng::Animation::create(frames, 0.2f);
+        sprite->runAction(eng::Loop::create(eng::Animate::create(animation)));
+    }
+    return sprite;
 }
 
 // Everything a screen shows goes on one inner layer under `tag`.
@@ -44,9 +61,7 @@ eng::Scene* OptionManager::createScene() { return eng::sceneWithLayer<OptionMana
 
 bool OptionManager::init() {
     if (!eng::Layer::init()) return false;
-    const eng::Size size = eng::Engine::get().visibleSize();
-    const float w = size.width, h = size.height;
-    const eng::Vec2 m(w / 2, h / 2);
+    const auto [w, h, m] = shell::visibleArea();
 
     eng::Layer* inner = addInnerLayer(this, kInner);
 
@@ -60,26 +75,24 @@ bool OptionManager::init() {
     float previousHeight = 0;
     bool first = true;
     for (const Entry& e : entries) {
-        eng::Button* button = eng::Button::create(e.normal, e.pressed, "");
+        eng::Button* button = shell::button(e.normal, e.pressed, eng::Vec2(), [this](eng::Node* b) { onButton(b); });
         button->setScale9Enabled(true);
-        button->setTouchEnabled(true);
-        button->setAnchor(eng::Vec2(0.5f, 0.5f));
         const float height = button->contentSize().height;
         // Each next centre lies its own height plus half the height above it lower.
         if (!first) y -= height + previousHeight / 2;
         button->setPosition(eng::Vec2(w / 2, y));
-        button->setTouchCallback([this](eng::Node* sender, eng::TouchEventKind kind) {
-            if (kind == eng::TouchEventKind::Ended) onButton(sender);
-        });
         inner->addChild(button, 2, e.tag);
         previousHeight = height;
         first = false;
     }
 
-    inner->addChild(shell::creditAnimation(m + eng::Vec2(0, -50)), 0);
+    inner->addChild(creditAnimation(m + eng::Vec2(0, -50)), 0);
     inner->addChild(shell::picture("back_icon.png", m + eng::Vec2(150, 300)), 0, kBack);
 
-    listener_ = listenForTouches(this);
+    listener_ = shell::listenForTouches(this,
+                                        {.began = [this](eng::Touch* t) { return onTouchBegan(t); },
+                                         .ended = [this](eng::Touch* t) { onTouchEnded(t); }},
+                                        shell::Touches::Claim);
     return true;
 }
 
@@ -135,15 +148,16 @@ eng::Scene* RecomApp::createScene() {
 
 bool RecomApp::init() {
     if (!eng::Layer::init()) return false;
-    const eng::Size size = eng::Engine::get().visibleSize();
-    const float w = size.width, h = size.height;
-    const eng::Vec2 m(w / 2, h / 2);
+    const auto [w, h, m] = shell::visibleArea();
 
     eng::Layer* inner = addInnerLayer(this, kInner);
 
-    inner->addChild(shell::creditAnimation(m + eng::Vec2(0, -50)), 2);
+    inner->addChild(creditAnimation(m + eng::Vec2(0, -50)), 2);
 
-    listener_ = listenForTouches(this);
+    listener_ = shell::listenForTouches(this,
+                                        {.began = [this](eng::Touch* t) { return onTouchBegan(t); },
+                                         .ended = [this](eng::Touch* t) { onTouchEnded(t); }},
+                                        shell::Touches::Claim);
 
     inner->addChild(shell::picture("Blind.png", m, false), 0);
     inner->addChild(shell::picture("back_icon.png", m + eng::Vec2(150, 300)), 3, kBack);

@@ -12,8 +12,9 @@
 #include "mainstory/tutorial2.h"
 #include "shell/file_path.h"
 #include "shell/options.h"
-#include "shell/pictures.h"
+#include "shell/screen_kit.h"
 #include "shell/save_data.h"
+#include "shell/save_keys.h"
 #include "shell/twitter.h"
 #include "sidestory/side_main_scene.h"
 
@@ -30,14 +31,6 @@ constexpr const char* kShareText = " #Osterlake #Ostlak";
 
 eng::Transition whiteFade() { return eng::Transition::fade(kFadeSeconds, eng::kWhite); }
 
-eng::Button* dialogButton(const std::string& normal, const std::string& pressed, eng::Vec2 position) {
-    eng::Button* button = eng::Button::create(normal, pressed, "");
-    button->setAnchor(eng::Vec2(0.5f, 0.5f));
-    button->setPosition(position);
-    button->setTouchEnabled(true);
-    return button;
-}
-
 } // namespace
 
 // The hit rectangles and nodes copied when a listener is installed.
@@ -45,17 +38,11 @@ struct TitleScene::HitRects {
     eng::Rect newGame, continueGame, records, share, options, recommended, sideStory;
 };
 
-eng::Scene* TitleScene::createScene() {
-    eng::Scene* scene = eng::sceneWithLayer<TitleScene>();
-    if (scene) scene->setTag(1);
-    return scene;
-}
+eng::Scene* TitleScene::createScene() { return shell::taggedScene<TitleScene>(shell::kTitleScene); }
 
 bool TitleScene::init() {
     if (!eng::Layer::init()) return false;
-    const eng::Size size = eng::Engine::get().visibleSize();
-    const float w = size.width, h = size.height;
-    const eng::Vec2 m(w / 2, h / 2);
+    const auto [w, h, m] = shell::visibleArea();
 
     for (const char* key : {"LoadGame", "Mission1_Record", "Mission2_Record", "HaninChoice_Push2",
                             "HaninChoice_Push", "Choice_Push2", "Choice_Push", "NewGameChoice", "Moveas"}) {
@@ -90,11 +77,11 @@ bool TitleScene::init() {
     if (auto* l = dynamic_cast<eng::Label*>(text)) l->setLineHeight(60);
     text->setGlobalZ(10);
     shadow->addChild(text, 0, kDialogLabel);
-    eng::Button* no = dialogButton("NO.png", "NO_color.png", inner + eng::Vec2(100, -130));
+    eng::Button* no = shell::button("NO.png", "NO_color.png", inner + eng::Vec2(100, -130));
     no->setPictureFilter(eng::Filter::Linear);
     no->setGlobalZ(10);
     shadow->addChild(no, 0, kDialogNo);
-    eng::Button* yes = dialogButton("YES.png", "YES_color.png", inner + eng::Vec2(-100, -130));
+    eng::Button* yes = shell::button("YES.png", "YES_color.png", inner + eng::Vec2(-100, -130));
     yes->setPictureFilter(eng::Filter::Linear);
     yes->setGlobalZ(10);
     shadow->addChild(yes, 0, kDialogYes);
@@ -119,17 +106,15 @@ void TitleScene::touchEvent() {
     rects.recommended = box(kRecommended);
     rects.sideStory = box(kSideStory);
 
-    eng::OneTouchListener* listener = eng::OneTouchListener::create();
-    listener->setClaimsTouches(true);
-    listener->onBegan = [this, rects](eng::Touch* touch) { return onTouchBegan(touch, rects); };
     // The listener being replaced may be the one whose handler is running: it stays alive
     // until the end of the frame.
     if (listener_) {
         listener_->retain();
         listener_->autorelease();
     }
-    listener_ = listener;
-    eng::Engine::get().touches().addForNode(listener, this);
+    listener_ = shell::listenForTouches(
+        this, {.began = [this, rects](eng::Touch* touch) { return onTouchBegan(touch, rects); }},
+        shell::Touches::Claim);
 }
 
 void TitleScene::removeTitleListener() {
@@ -158,7 +143,7 @@ bool TitleScene::onTouchBegan(eng::Touch* touch, const HitRects& rects) {
             SaveData::saveBool("LoadGame", true);
             if (SaveData::loadBool("newgame")) {
                 removeTitleListener();
-                if (!SaveData::loadBool("Tutorial2_Button") && SaveData::loadBool("NextMission")) {
+                if (!SaveData::loadBool("Tutorial2_Button") && keys::missionNumber() == 2) {
                     engine.pushScene(Tutorial2::createScene(), whiteFade());
                 } else {
                     engine.replaceScene(Stage1Scene::createScene(), whiteFade());
@@ -198,9 +183,7 @@ void TitleScene::openNewGameConfirmation() {
     removeTitleListener();
     SaveData::saveBool("NewGameChoice", true);
 
-    const eng::Size size = eng::Engine::get().visibleSize();
-    const float w = size.width, h = size.height;
-    const eng::Vec2 m(w / 2, h / 2);
+    const auto [w, h, m] = shell::visibleArea();
 
     eng::Layer* overlay = eng::Layer::create();
     caution_ = overlay;
@@ -213,17 +196,16 @@ void TitleScene::openNewGameConfirmation() {
     caution->setGlobalZ(23);
     shadow->addChild(caution);
 
-    eng::Button* yes = dialogButton("YES.png", "YES_color.png", m + eng::Vec2(-70, -160));
+    eng::Button* yes = shell::button("YES.png", "YES_color.png", m + eng::Vec2(-70, -160));
     yes->setGlobalZ(24);
     overlay->addChild(yes);
-    eng::Button* no = dialogButton("NO.png", "NO_color.png", m + eng::Vec2(70, -160));
+    eng::Button* no = shell::button("NO.png", "NO_color.png", m + eng::Vec2(70, -160));
     no->setGlobalZ(24);
     overlay->addChild(no);
 
     // Both handlers remove the overlay that owns their button; the engine keeps the button
     // alive until the handler returns, and nothing of the overlay is touched afterwards.
-    yes->setTouchCallback([this](eng::Node*, eng::TouchEventKind kind) {
-        if (kind != eng::TouchEventKind::Ended) return;
+    shell::onTapped(yes, [this](eng::Node*) {
         eng::Retained<TitleScene> self(this);
         shell::playEffect(kTap, kTapGain);
         if (caution_) caution_->removeFromParent();
@@ -234,8 +216,7 @@ void TitleScene::openNewGameConfirmation() {
         nextSceneCallback(this);
         SaveData::saveBool("Moveas", true);
     });
-    no->setTouchCallback([this](eng::Node*, eng::TouchEventKind kind) {
-        if (kind != eng::TouchEventKind::Ended) return;
+    shell::onTapped(no, [this](eng::Node*) {
         eng::Retained<TitleScene> self(this);
         if (caution_) caution_->removeFromParent();
         caution_ = nullptr;
@@ -255,8 +236,7 @@ void TitleScene::openSideStoryDialog() {
     auto* yes = dynamic_cast<eng::Button*>(shadow->childByTag(kDialogYes));
     auto* no = dynamic_cast<eng::Button*>(shadow->childByTag(kDialogNo));
     if (yes) {
-        yes->setTouchCallback([this, shadow](eng::Node*, eng::TouchEventKind kind) {
-            if (kind != eng::TouchEventKind::Ended) return;
+        shell::onTapped(yes, [this, shadow](eng::Node*) {
             shell::playEffect(kTap, kTapGain);
             shadow->setVisible(false);
             eng::Engine::get().pushScene(SideMainScene::createScene(), whiteFade());
@@ -264,8 +244,7 @@ void TitleScene::openSideStoryDialog() {
         });
     }
     if (no) {
-        no->setTouchCallback([this, shadow](eng::Node*, eng::TouchEventKind kind) {
-            if (kind != eng::TouchEventKind::Ended) return;
+        shell::onTapped(no, [this, shadow](eng::Node*) {
             shell::playEffect(kCancel, kCancelGain);
             shadow->setVisible(false);
             touchEvent();

@@ -40,6 +40,8 @@ void logLine(LogPriority priority, const std::string& tag, const std::string& me
         std::lock_guard<std::mutex> lock(s.mutex);
         entry.frame = s.frameSource ? s.frameSource() : 0u;
         if (s.toStderr) std::fprintf(stderr, "%c/%s: %s\n", priorityLetter(priority), tag.c_str(), message.c_str());
+        // Dropped in halves, so an entry costs O(1) on average and the list stays contiguous.
+        if (s.entries.size() >= 2 * kLogKept) s.entries.erase(s.entries.begin(), s.entries.begin() + kLogKept);
         s.entries.push_back(entry);
         observer = s.observer;
     }

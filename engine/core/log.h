@@ -1,5 +1,7 @@
 #pragma once
-// The platform log: priority and tag, to stderr and to a list that tests and the driver read.
+// The platform log: priority and tag, to stderr, to the observer, and to a list of the recent
+// entries that tests read (bounded, so a long session or a stream of refused files stays small).
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +21,8 @@ void logLine(LogPriority priority, const std::string& tag, const std::string& me
 // The engine's own log (tag "engine", debug).
 void logf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// At least the last kLogKept entries, oldest first; older ones were only written through.
+constexpr std::size_t kLogKept = 4096;
 const std::vector<LogEntry>& logEntries();
 void clearLog();
 bool logContains(const std::string& text);

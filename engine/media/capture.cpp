@@ -152,6 +152,16 @@ void saveNodeToPng(Node* node, const std::string& path, std::function<void(bool,
     startEncode(canvas.image(), std::move(full), std::move(done), queue().frame + 1);  // during this frame
 }
 
+void savePictureToPng(Image picture, const std::string& path, std::function<void(bool, const std::string&)> done) {
+    std::string full = resolve(path);
+    if (full.empty() || picture.width <= 0 || picture.height <= 0) {
+        logLine(LogPriority::Warn, "engine", "capture: nothing to save into " + (full.empty() ? path : full));
+        deliver(false, full, std::move(done));
+        return;
+    }
+    startEncode(std::move(picture), std::move(full), std::move(done), queue().frame + 1);
+}
+
 void finishCaptures() { reap(true); }
 
 }  // namespace eng

@@ -288,34 +288,52 @@ std::string Node::className() const {
 // ---- draw order ------------------------------------------------------------------------------
 
 namespace {
-void traverse(Node* n, std::vector<Node*>& out, bool includeHidden) {
-    if (!includeHidden && !n->isVisible()) return;
+// inherited: the global z of the nearest ancestor with a non-zero one (0 if none), which is the
+// drawing key of nodes that draw in their ancestor's pass.
+void traverse(Node* n, std::vector<Node*>& out, std::vector<float>& keys, bool forDraw, float inherited) {
+    if (forDraw && !n->isVisible()) return;
+    float own = n->globalZ();
+    float key = forDraw && n->drawsInAncestorPass() ? inherited : own;
+    float below = own != 0 ? own : inherited;
     const auto& kids = n->children();
     std::size_t i = 0;
-    for (; i < kids.size() && kids[i]->localZ() < 0; ++i) traverse(kids[i], out, includeHidden);
+    for (; i < kids.size() && kids[i]->localZ() < 0; ++i) traverse(kids[i], out, keys, forDraw, below);
     out.push_back(n);
-    for (; i < kids.size(); ++i) traverse(kids[i], out, includeHidden);
+    keys.push_back(key);
+    for (; i < kids.size(); ++i) traverse(kids[i], out, keys, forDraw, below);
+}
+
+float inheritedZ(const Node* n) {
+    for (const Node* p = n->parent(); p; p = p->parent())
+        if (p->globalZ() != 0) return p->globalZ();
+    return 0;
 }
 }  // namespace
 
-// Traversal order then a stable sort by global z. Most scenes keep every global z equal within
-// long runs, so skip the sort when the keys are already in order.
-static void collectOrder(Node* root, std::vector<Node*>& out, bool includeHidden) {
+// Traversal order then a stable sort by the key. Most scenes keep every key equal within long
+// runs, so skip the sort when the keys are already in order.
+static void collectOrder(Node* root, std::vector<Node*>& out, bool forDraw) {
     out.clear();
     if (!root) return;
-    traverse(root, out, includeHidden);
+    static thread_local std::vector<float> keys;
+    static thread_local std::vector<std::pair<float, Node*>> keyed;
+    keys.clear();
+    traverse(root, out, keys, forDraw, inheritedZ(root));
     bool sorted = true;
-    for (std::size_t i = 1; i < out.size(); ++i)
-        if (out[i]->globalZ() < out[i - 1]->globalZ()) {
+    for (std::size_t i = 1; i < keys.size(); ++i)
+        if (keys[i] < keys[i - 1]) {
             sorted = false;
             break;
         }
-    if (!sorted)
-        std::stable_sort(out.begin(), out.end(), [](const Node* a, const Node* b) { return a->globalZ() < b->globalZ(); });
+    if (sorted) return;
+    keyed.clear();
+    for (std::size_t i = 0; i < out.size(); ++i) keyed.emplace_back(keys[i], out[i]);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = keyed[i].second;
 }
 
-void collectDrawOrder(Node* root, std::vector<Node*>& out) { collectOrder(root, out, false); }
-void collectTouchOrder(Node* root, std::vector<Node*>& out) { collectOrder(root, out, true); }
+void collectDrawOrder(Node* root, std::vector<Node*>& out) { collectOrder(root, out, true); }
+void collectTouchOrder(Node* root, std::vector<Node*>& out) { collectOrder(root, out, false); }
 
 // ---- layers and scenes -----------------------------------------------------------------------
 

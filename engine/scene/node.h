@@ -53,8 +53,11 @@ public:
     // Z order. Changing the local z makes the node the newest arrival among equals.
     int localZ() const { return localZ_; }
     void setLocalZ(int z);
-    float globalZ() const { return globalZ_; }  // the node's own draw key, not inherited
+    float globalZ() const { return globalZ_; }  // the node's own touch and draw key, not inherited
     void setGlobalZ(float z) { globalZ_ = z; }
+    // Widgets: drawn in the global-z pass of the nearest ancestor with a non-zero global z (0 if
+    // none), while their own global z still orders their touches.
+    virtual bool drawsInAncestorPass() const { return false; }
     unsigned arrivalOrder() const { return arrival_; }
 
     // Geometry
@@ -179,9 +182,11 @@ private:
 };
 
 // Draw order of a subtree: children with local z < 0, the node, the other children; then a stable
-// sort by global z. Hidden nodes and their subtrees are left out. Touch order is its reverse.
+// sort by global z (for a node that draws in its ancestor's pass, that ancestor's). Hidden nodes
+// and their subtrees are left out.
 void collectDrawOrder(Node* root, std::vector<Node*>& out);
-// The same order with hidden nodes kept (a hidden node's listeners still receive touches).
+// Touch order, reversed: the same traversal sorted by every node's own global z, hidden nodes
+// kept (a hidden node's listeners still receive touches).
 void collectTouchOrder(Node* root, std::vector<Node*>& out);
 
 // A layer fills the visible size, sits at (0, 0) and ignores its anchor.

@@ -181,7 +181,7 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<Touch>& incom
 
     if (listeners_.empty()) return;
 
-    // Touch order of the running scene: reverse of the draw order, hidden nodes included.
+    // Touch order of the running scene: by own global z, reversed, hidden nodes included.
     bool anyNode = false;
     for (TouchListener* l : listeners_)
         if (l->registered_ && l->node_) {

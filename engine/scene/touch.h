@@ -68,7 +68,7 @@ public:
 };
 
 // Order: one-touch listeners first, then all-touches listeners. Scene-graph listeners in the
-// reverse of the draw order (higher global z first; equal global z: drawn later first). Fixed
+// reverse of the tree order sorted by own global z (higher first; equal: later first). Fixed
 // priorities below 0 come before them and the others after, lower value first. Listeners added during a dispatch miss the event in
 // flight; one removed during it gets nothing more and stays alive until its handler returns.
 class TouchDispatcher {

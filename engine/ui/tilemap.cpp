@@ -3,6 +3,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -58,26 +60,23 @@ bool base64Decode(const char* text, std::vector<unsigned char>& out) {
     return true;
 }
 
-// zlib or gzip stream (the header tells which).
-bool inflateAll(const std::vector<unsigned char>& in, std::vector<unsigned char>& out, std::size_t expected) {
+// zlib or gzip stream (the header tells which) of exactly `expected` bytes: a longer one is
+// refused before it is inflated further, so a small file cannot ask for a large buffer.
+bool inflateExactly(const std::vector<unsigned char>& in, std::vector<unsigned char>& out, std::size_t expected) {
+    if (in.size() > UINT_MAX || expected >= UINT_MAX) return false;
     z_stream zs{};
     if (inflateInit2(&zs, 15 + 32) != Z_OK) return false;
-    out.resize(expected ? expected : in.size() * 4 + 64);
+    out.assign(expected + 1, 0);  // one byte more tells an overlong stream
     zs.next_in = const_cast<unsigned char*>(in.data());
     zs.avail_in = (uInt)in.size();
+    zs.next_out = out.data();
+    zs.avail_out = (uInt)out.size();
     int rc = Z_OK;
-    while (true) {
-        if (zs.total_out >= out.size()) out.resize(out.size() * 2);
-        zs.next_out = out.data() + zs.total_out;
-        zs.avail_out = (uInt)(out.size() - zs.total_out);
-        rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc == Z_STREAM_END) break;
-        if (rc != Z_OK && rc != Z_BUF_ERROR) break;
-        if (rc == Z_BUF_ERROR && zs.avail_in == 0) break;  // truncated
-    }
-    out.resize(zs.total_out);
+    while (rc == Z_OK && zs.avail_out > 0) rc = inflate(&zs, Z_NO_FLUSH);
+    bool ok = rc == Z_STREAM_END && zs.total_out == expected;
     inflateEnd(&zs);
-    return rc == Z_STREAM_END;
+    out.resize(ok ? expected : 0);
+    return ok;
 }
 
 void readProperties(const pugi::xml_node& owner, ValueMap& out) {
@@ -109,15 +108,15 @@ Vec2 TileLayer::positionAt(int x, int y) const {
     return Vec2((float)x * ts.width, (float)(rows_ - 1 - y) * ts.height);
 }
 
+// Picture positions in 64 bits: a large id times a tile step would overflow an int.
 static bool tileSource(const TileMap::Tileset& ts, unsigned gid, Rect& out) {
-    if (!ts.texture || ts.columns <= 0) return false;
-    unsigned id = gid - ts.firstGid;
-    int col = (int)(id % (unsigned)ts.columns), row = (int)(id / (unsigned)ts.columns);
-    float x = (float)(ts.margin + col * ((int)ts.tileSize.width + ts.spacing));
-    float y = (float)(ts.margin + row * ((int)ts.tileSize.height + ts.spacing));
-    if (x + ts.tileSize.width > (float)ts.texture->width() || y + ts.tileSize.height > (float)ts.texture->height())
-        return false;
-    out = Rect(x, y, ts.tileSize.width, ts.tileSize.height);
+    if (!ts.texture || ts.columns <= 0 || gid < ts.firstGid) return false;
+    const long long id = gid - ts.firstGid;
+    const long long w = (long long)ts.tileSize.width, h = (long long)ts.tileSize.height;
+    const long long x = ts.margin + id % ts.columns * (w + ts.spacing);
+    const long long y = ts.margin + id / ts.columns * (h + ts.spacing);
+    if (x + w > ts.texture->width() || y + h > ts.texture->height()) return false;
+    out = Rect((float)x, (float)y, (float)w, (float)h);
     return true;
 }
 
@@ -185,10 +184,15 @@ void TileLayer::draw(Canvas& canvas, const DrawState& state) {
         maxW = std::max(maxW, ts.tileSize.width);
         maxH = std::max(maxH, ts.tileSize.height);
     }
-    int x0 = std::max(0, (int)std::floor((view.minX() - maxW) / cell.width));
-    int x1 = std::min(cols_ - 1, (int)std::floor(view.maxX() / cell.width));
-    int b0 = std::max(0, (int)std::floor((view.minY() - maxH) / cell.height));  // cell rows from the bottom
-    int b1 = std::min(rows_ - 1, (int)std::floor(view.maxY() / cell.height));
+    if (!std::isfinite(view.minX()) || !std::isfinite(view.maxX()) || !std::isfinite(view.minY()) ||
+        !std::isfinite(view.maxY()))
+        return;  // a collapsed transform shows nothing
+    // Clamped in double first: a far-away view must not reach the int conversion out of range.
+    auto cellOf = [](double v, int last) { return (int)std::clamp(std::floor(v), -1.0, (double)last + 1); };
+    int x0 = std::max(0, cellOf(((double)view.minX() - maxW) / cell.width, cols_));
+    int x1 = std::min(cols_ - 1, cellOf((double)view.maxX() / cell.width, cols_));
+    int b0 = std::max(0, cellOf(((double)view.minY() - maxH) / cell.height, rows_));  // cell rows from the bottom
+    int b1 = std::min(rows_ - 1, cellOf((double)view.maxY() / cell.height, rows_));
     if (x0 > x1 || b0 > b1) return;
     bool hasSprites = !tileSprites_.empty();
     const TileMap::Tileset* last = nullptr;
@@ -290,12 +294,87 @@ ObjectGroup* TileMap::objectGroup(const std::string& name) const {
 
 namespace {
 
+constexpr long long kRequired = LLONG_MIN;  // fallback of an attribute that must be there
+constexpr long long kMaxGap = 4096;         // spacing and margin, picture pixels
+constexpr long long kMaxColumns = 65536;
+constexpr double kMaxCoordinate = 1e9;      // offsets and object numbers, points
+constexpr int kMaxGroupDepth = 64;          // nested group layers (the walk recurses)
+
+std::string trimmed(const char* text) {
+    std::string t = text;
+    const char* space = " \t\r\n";
+    std::size_t a = t.find_first_not_of(space);
+    if (a == std::string::npos) return {};
+    return t.substr(a, t.find_last_not_of(space) + 1 - a);
+}
+
+std::string shown(const char* text) {
+    std::string t = text;
+    return t.size() > 40 ? t.substr(0, 40) + "..." : t;
+}
+
 struct MapLoader {
     std::string file;  // as given, for messages
+    long long cells = 0;  // in the layers read so far
 
     bool fail(const std::string& why) {
         logLine(LogPriority::Error, "engine", "tile map " + file + ": " + why);
         return false;
+    }
+
+    bool badNumber(pugi::xml_node n, const char* name, const char* text, const std::string& range) {
+        return fail(std::string("<") + n.name() + "> attribute " + name + "=\"" + shown(text) + "\" is not " + range);
+    }
+
+    // A whole integer in [lo, hi]; "12px", "1.5" or "" are refused rather than read in part.
+    bool intAttr(pugi::xml_node n, const char* name, long long lo, long long hi, long long fallback, long long& out) {
+        pugi::xml_attribute a = n.attribute(name);
+        if (!a) {
+            if (fallback == kRequired) return fail(std::string("<") + n.name() + "> attribute " + name + " missing");
+            out = fallback;
+            return true;
+        }
+        std::string t = trimmed(a.value());
+        char* end = nullptr;
+        errno = 0;
+        long long v = std::strtoll(t.c_str(), &end, 10);
+        if (t.empty() || *end || errno == ERANGE || v < lo || v > hi)
+            return badNumber(n, name, a.value(), "an integer from " + std::to_string(lo) + " to " + std::to_string(hi));
+        out = v;
+        return true;
+    }
+
+    // A finite number in [lo, hi] ("nan" and "inf" are refused).
+    bool realAttr(pugi::xml_node n, const char* name, double lo, double hi, double fallback, double& out) {
+        pugi::xml_attribute a = n.attribute(name);
+        if (!a) {
+            out = fallback;
+            return true;
+        }
+        std::string t = trimmed(a.value());
+        char* end = nullptr;
+        double v = std::strtod(t.c_str(), &end);
+        if (t.empty() || *end || !std::isfinite(v) || v < lo || v > hi) {
+            char range[64];
+            std::snprintf(range, sizeof range, "a number from %g to %g", lo, hi);
+            return badNumber(n, name, a.value(), range);
+        }
+        out = v;
+        return true;
+    }
+
+    // Width x height of a map or layer, within the cells one layer may hold.
+    bool gridAttrs(pugi::xml_node n, long long fallbackW, long long fallbackH, int& cols, int& rows) {
+        long long w = 0, h = 0;
+        if (!intAttr(n, "width", 1, kTileMapLayerCells, fallbackW, w) ||
+            !intAttr(n, "height", 1, kTileMapLayerCells, fallbackH, h))
+            return false;
+        if (w * h > kTileMapLayerCells)
+            return fail(std::string("<") + n.name() + "> of " + std::to_string(w) + " x " + std::to_string(h) +
+                        " cells, more than " + std::to_string(kTileMapLayerCells));
+        cols = (int)w;
+        rows = (int)h;
+        return true;
     }
 
     bool readTileset(pugi::xml_node node, const std::string& folder, TileMap::Tileset& ts) {
@@ -311,59 +390,105 @@ struct MapLoader {
             if (!node) return fail(std::string("tileset file has no tileset: ") + src.as_string());
             imageFolder = folderOf(path);
         }
-        ts.tileSize = Size(node.attribute("tilewidth").as_float(), node.attribute("tileheight").as_float());
-        ts.spacing = node.attribute("spacing").as_int();
-        ts.margin = node.attribute("margin").as_int();
-        ts.columns = node.attribute("columns").as_int();
+        long long w = 0, h = 0, spacing = 0, margin = 0, columns = 0, count = -1;
+        if (!intAttr(node, "tilewidth", 1, kTileMapTileSide, kRequired, w) ||
+            !intAttr(node, "tileheight", 1, kTileMapTileSide, kRequired, h) ||
+            !intAttr(node, "spacing", 0, kMaxGap, 0, spacing) || !intAttr(node, "margin", 0, kMaxGap, 0, margin) ||
+            !intAttr(node, "columns", 0, kMaxColumns, 0, columns) ||
+            !intAttr(node, "tilecount", 0, kGidMask, -1, count))
+            return false;
+        ts.tileSize = Size((float)w, (float)h);
+        ts.spacing = (int)spacing;
+        ts.margin = (int)margin;
         pugi::xml_node image = node.child("image");
         if (!image) return fail("tileset without a single image (not supported)");
         ts.imageFile = joinPath(imageFolder, image.attribute("source").as_string());
-        if (ts.tileSize.width <= 0 || ts.tileSize.height <= 0) return fail("tileset with no tile size");
         ts.texture = TextureRegistry::shared().load(ts.imageFile);
         if (!ts.texture) return fail("tileset picture missing: " + ts.imageFile);
         ts.texture->retain();
-        if (ts.columns <= 0)
-            ts.columns = (ts.texture->width() - 2 * ts.margin + ts.spacing) / ((int)ts.tileSize.width + ts.spacing);
+        // Tiles the picture holds: the step is at least one pixel, so these divisions are safe.
+        auto fit = [&](long long side, long long tile) {
+            return std::max(0LL, (side - 2 * margin + spacing) / (tile + spacing));
+        };
+        if (columns == 0) columns = fit(ts.texture->width(), w);
+        ts.columns = (int)columns;
+        long long held = std::min<long long>(columns * fit(ts.texture->height(), h), kGidMask);
+        if (count > held)
+            return fail("<tileset> attribute tilecount=\"" + std::to_string(count) + "\" is more than the " +
+                        std::to_string(held) + " tiles of " + ts.imageFile);
+        ts.tileCount = (unsigned)(count < 0 ? held : count);
         return true;
     }
 
+    // Raw GIDs (flip bits included), exactly `count` of them.
     bool readData(pugi::xml_node data, std::size_t count, std::vector<unsigned>& out) {
+        if (!data) return fail("layer without data");
         std::string encoding = data.attribute("encoding").as_string();
         std::string compression = data.attribute("compression").as_string();
         out.clear();
-        out.reserve(count);
         if (data.child("chunk")) return fail("infinite maps are not supported");
+        auto tooMany = [&] { return fail("layer has more tiles than the expected " + std::to_string(count)); };
         if (encoding.empty()) {
-            for (pugi::xml_node t : data.children("tile")) out.push_back((unsigned)t.attribute("gid").as_ullong());
+            out.reserve(count);
+            for (pugi::xml_node t : data.children("tile")) {
+                long long gid = 0;
+                if (!intAttr(t, "gid", 0, UINT_MAX, 0, gid)) return false;
+                if (out.size() == count) return tooMany();
+                out.push_back((unsigned)gid);
+            }
         } else if (encoding == "csv") {
+            out.reserve(count);
             const char* p = data.text().as_string();
             while (*p) {
                 while (*p && (*p == ',' || *p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
                 if (!*p) break;
-                char* end = nullptr;
-                unsigned long long v = std::strtoull(p, &end, 10);
-                if (end == p) return fail("bad CSV tile data");
+                if (*p < '0' || *p > '9') return fail("bad CSV tile data");
+                unsigned long long v = 0;
+                for (; *p >= '0' && *p <= '9'; ++p) {
+                    v = v * 10 + (unsigned)(*p - '0');
+                    if (v > UINT_MAX) return fail("tile id out of range in CSV tile data");
+                }
+                if (out.size() == count) return tooMany();
                 out.push_back((unsigned)v);
-                p = end;
             }
         } else if (encoding == "base64") {
             std::vector<unsigned char> bytes;
             if (!base64Decode(data.text().as_string(), bytes)) return fail("bad base64 tile data");
             if (compression == "zlib" || compression == "gzip") {
                 std::vector<unsigned char> raw;
-                if (!inflateAll(bytes, raw, count * 4)) return fail("bad " + compression + " tile data");
+                if (!inflateExactly(bytes, raw, count * 4))
+                    return fail("bad " + compression + " tile data (not " + std::to_string(count * 4) + " bytes)");
                 bytes.swap(raw);
             } else if (!compression.empty()) {
                 return fail("tile data compression not supported: " + compression);
             }
-            for (std::size_t i = 0; i + 3 < bytes.size(); i += 4)
-                out.push_back((unsigned)bytes[i] | ((unsigned)bytes[i + 1] << 8) | ((unsigned)bytes[i + 2] << 16) |
-                              ((unsigned)bytes[i + 3] << 24));
+            if (bytes.size() != count * 4)
+                return fail("layer data has " + std::to_string(bytes.size()) + " bytes, expected " +
+                            std::to_string(count) + " tiles of 4");
+            out.resize(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                const unsigned char* b = &bytes[i * 4];
+                out[i] = (unsigned)b[0] | ((unsigned)b[1] << 8) | ((unsigned)b[2] << 16) | ((unsigned)b[3] << 24);
+            }
         } else {
             return fail("tile data encoding not supported: " + encoding);
         }
         if (out.size() != count)
             return fail("layer has " + std::to_string(out.size()) + " tiles, expected " + std::to_string(count));
+        return true;
+    }
+
+    // Every id names a tile of a tileset.
+    bool checkIds(const TileMap& map, const std::string& layer, int cols, const std::vector<unsigned>& gids) {
+        for (std::size_t i = 0; i < gids.size(); ++i) {
+            unsigned gid = gids[i] & kGidMask;
+            if (!gid) continue;
+            const TileMap::Tileset* ts = map.tilesetFor(gid);
+            if (ts && gid - ts->firstGid < ts->tileCount) continue;
+            return fail("layer \"" + layer + "\": tile id " + std::to_string(gid) + " at (" +
+                        std::to_string(i % (std::size_t)cols) + ", " + std::to_string(i / (std::size_t)cols) +
+                        ") is in no tileset");
+        }
         return true;
     }
 };
@@ -384,21 +509,27 @@ bool TileMap::initFromFile(const std::string& file) {
     if (!map) return loader.fail("no map element");
     std::string orientation = map.attribute("orientation").as_string("orthogonal");
     if (orientation != "orthogonal") return loader.fail("orientation not supported: " + orientation);
-    if (map.attribute("infinite").as_int() != 0) return loader.fail("infinite maps are not supported");
+    long long infinite = 0, tw = 0, th = 0;
+    if (!loader.intAttr(map, "infinite", 0, 1, 0, infinite)) return false;
+    if (infinite) return loader.fail("infinite maps are not supported");
 
-    int cols = map.attribute("width").as_int(), rows = map.attribute("height").as_int();
+    int cols = 0, rows = 0;
+    if (!loader.gridAttrs(map, kRequired, kRequired, cols, rows) ||
+        !loader.intAttr(map, "tilewidth", 1, kTileMapTileSide, kRequired, tw) ||
+        !loader.intAttr(map, "tileheight", 1, kTileMapTileSide, kRequired, th))
+        return false;
     mapSize_ = Size((float)cols, (float)rows);
-    tileSize_ = Size(map.attribute("tilewidth").as_float(), map.attribute("tileheight").as_float());
-    if (cols <= 0 || rows <= 0 || tileSize_.width <= 0 || tileSize_.height <= 0)
-        return loader.fail("bad map or tile size");
+    tileSize_ = Size((float)tw, (float)th);
     setContentSize(Size(mapSize_.width * tileSize_.width, mapSize_.height * tileSize_.height));
     readProperties(map, props_);
 
     std::string folder = folderOf(path);
     for (pugi::xml_node ts : map.children("tileset")) {
         Tileset t;
-        t.firstGid = ts.attribute("firstgid").as_uint(1);
-        if (!loader.readTileset(ts, folder, t)) {
+        long long first = 1;
+        bool ok = loader.intAttr(ts, "firstgid", 1, kGidMask, 1, first);
+        t.firstGid = (unsigned)first;
+        if (!ok || !loader.readTileset(ts, folder, t)) {
             if (t.texture) t.texture->release();
             return false;
         }
@@ -409,8 +540,15 @@ bool TileMap::initFromFile(const std::string& file) {
 
     float mapHeight = contentSize().height;
     int layerIndex = 0;
+    auto real = [&](pugi::xml_node n, const char* name, double lo, double hi, double fallback, float& out) {
+        double v = 0;
+        if (!loader.realAttr(n, name, lo, hi, fallback, v)) return false;
+        out = (float)v;
+        return true;
+    };
     // Layers and groups in file order; group layers are flattened.
-    std::function<bool(pugi::xml_node)> walk = [&](pugi::xml_node parent) -> bool {
+    std::function<bool(pugi::xml_node, int)> walk = [&](pugi::xml_node parent, int depth) -> bool {
+        if (depth > kMaxGroupDepth) return loader.fail("group layers nested deeper than " + std::to_string(kMaxGroupDepth));
         for (pugi::xml_node n : parent.children()) {
             std::string kind = n.name();
             if (kind == "layer") {
@@ -418,16 +556,26 @@ bool TileMap::initFromFile(const std::string& file) {
                 if (!layer) return false;
                 layer->autorelease();
                 layer->layerName_ = n.attribute("name").as_string();
-                layer->cols_ = n.attribute("width").as_int(cols);
-                layer->rows_ = n.attribute("height").as_int(rows);
                 layer->map_ = this;
-                if (!loader.readData(n.child("data"), (std::size_t)layer->cols_ * layer->rows_, layer->gids_))
+                long long visible = 1;
+                float opacity = 1, ox = 0, oy = 0;
+                if (!loader.gridAttrs(n, cols, rows, layer->cols_, layer->rows_) ||
+                    !loader.intAttr(n, "visible", 0, 1, 1, visible) || !real(n, "opacity", 0, 1, 1, opacity) ||
+                    !real(n, "offsetx", -kMaxCoordinate, kMaxCoordinate, 0, ox) ||
+                    !real(n, "offsety", -kMaxCoordinate, kMaxCoordinate, 0, oy))
+                    return false;
+                const long long count = (long long)layer->cols_ * layer->rows_;
+                loader.cells += count;
+                if (loader.cells > kTileMapCells)
+                    return loader.fail("layers hold more than " + std::to_string(kTileMapCells) + " cells");
+                if (!loader.readData(n.child("data"), (std::size_t)count, layer->gids_) ||
+                    !loader.checkIds(*this, layer->layerName_, layer->cols_, layer->gids_))
                     return false;
                 readProperties(n, layer->props_);
-                layer->setVisible(n.attribute("visible").as_int(1) != 0);
-                layer->setOpacity((unsigned char)std::lround(255 * std::clamp(n.attribute("opacity").as_float(1), 0.f, 1.f)));
+                layer->setVisible(visible != 0);
+                layer->setOpacity((unsigned char)std::lround(255 * opacity));
                 layer->setContentSize(Size(layer->cols_ * tileSize_.width, layer->rows_ * tileSize_.height));
-                layer->setPosition(Vec2(n.attribute("offsetx").as_float(), -n.attribute("offsety").as_float()));
+                layer->setPosition(Vec2(ox, -oy));
                 addChild(layer, layerIndex++);
             } else if (kind == "objectgroup") {
                 auto* g = new (std::nothrow) ObjectGroup();
@@ -437,8 +585,11 @@ bool TileMap::initFromFile(const std::string& file) {
                 readProperties(n, g->props_);
                 for (pugi::xml_node o : n.children("object")) {
                     ValueMap m;
-                    float x = o.attribute("x").as_float(), y = o.attribute("y").as_float();
-                    float w = o.attribute("width").as_float(), h = o.attribute("height").as_float();
+                    float x = 0, y = 0, w = 0, h = 0;
+                    const double c = kMaxCoordinate;
+                    if (!real(o, "x", -c, c, 0, x) || !real(o, "y", -c, c, 0, y) || !real(o, "width", -c, c, 0, w) ||
+                        !real(o, "height", -c, c, 0, h))
+                        return false;
                     m["x"] = x;
                     m["y"] = mapHeight - y - h;  // lower-left corner, y up
                     m["width"] = w;
@@ -451,13 +602,12 @@ bool TileMap::initFromFile(const std::string& file) {
                     g->objects_.push_back(Value(std::move(m)));
                 }
             } else if (kind == "group") {
-                if (!walk(n)) return false;
+                if (!walk(n, depth + 1)) return false;
             }
         }
         return true;
     };
-    if (!walk(map)) return false;
-    return true;
+    return walk(map, 0);
 }
 
 } // namespace eng

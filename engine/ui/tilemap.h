@@ -1,6 +1,9 @@
 #pragma once
 // Orthogonal TMX tile maps: tilesets embedded or in TSX files; layer data CSV, base64,
 // base64+zlib or base64+gzip. Points equal pixels.
+// Every number read is checked: a size, count, spacing, margin, offset, opacity, coordinate or
+// tile id out of range, data of the wrong length, or more cells than the limits below make the
+// map malformed.
 #include <string>
 #include <vector>
 
@@ -11,6 +14,10 @@
 namespace eng {
 
 class TileMap;
+
+constexpr long long kTileMapLayerCells = 1 << 20;  // cells in one layer: far above any floor
+constexpr long long kTileMapCells = 1 << 22;       // cells in all layers of one map
+constexpr int kTileMapTileSide = 4096;             // points (pixels) of a cell or a tile
 
 class TileLayer : public Node {
 public:
@@ -73,6 +80,7 @@ public:
         unsigned firstGid = 1;
         Size tileSize;
         int spacing = 0, margin = 0, columns = 0;
+        unsigned tileCount = 0;  // tiles the ids may name
         Texture* texture = nullptr;
         std::string imageFile;
     };

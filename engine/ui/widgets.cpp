@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/media/canvas.h"
 #include "engine/scene/engine.h"
+#include "engine/ui/menu.h"
 
 namespace eng {
 
@@ -818,13 +819,22 @@ MenuItem::~MenuItem() {
     releasePart(selected_);
 }
 
+void MenuItem::onEnter() {
+    if (dynamic_cast<Menu*>(parent())) Node::onEnter();  // the menu's listener serves it
+    else Widget::onEnter();
+}
+
+void MenuItem::activate() {
+    if (!onTap_) return;
+    Retained<MenuItem> keep(this);
+    auto cb = onTap_;  // the call-back may replace itself
+    cb(this);
+}
+
 void MenuItem::touchEnded(Touch* t) {
     bool tap = pressed_ && t->id == touchId_ && hitTest(t->location);
     Widget::touchEnded(t);
-    if (tap && onTap_) {
-        auto cb = onTap_;
-        cb(this);
-    }
+    if (tap) activate();
 }
 
 void MenuItem::draw(Canvas& canvas, const DrawState& state) {

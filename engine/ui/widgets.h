@@ -41,6 +41,7 @@ public:
     void cancelPress();
     // Touch-enabled, visible with every ancestor, and the point inside it and its clipping ancestors.
     bool canClaim(const Touch* t) const;
+    bool drawsInAncestorPass() const override { return true; }
 
 protected:
     Widget();
@@ -51,7 +52,7 @@ protected:
     virtual void childTouch(TouchEventKind kind, Widget* child, Touch* t) {}
     virtual void pressTaken() {}  // cancelPress() was called: stop following the touch
     void forwardToContainer(TouchEventKind kind, Touch* t);
-    // Draws a picture or label the widget owns (not a child), at the widget's global z.
+    // Draws a picture or label the widget owns (not a child), in the widget's draw pass.
     static void drawPart(Node* part, Canvas& canvas, const DrawState& state);
     int touchId_ = -1;
     // Container drag tracking: the touch followed, who delivers it (null: own listener).
@@ -254,13 +255,18 @@ private:
     float margin_ = 0;
 };
 
-// A tappable picture with a call-back on release inside.
+// A tappable picture with a call-back on release inside. In a Menu, the menu takes its touches
+// (its own listener stays off); elsewhere it takes them itself at its own global z.
 class MenuItem : public Widget {
 public:
     static MenuItem* create(const std::string& normal, const std::string& selected, std::function<void(Node*)> onTap);
     bool init(const std::string& normal, const std::string& selected, std::function<void(Node*)> onTap);
     bool init() override { return init("", "", nullptr); }
     void setTapCallback(std::function<void(Node*)> onTap) { onTap_ = std::move(onTap); }
+    void setSelected(bool on) { setHighlighted(on); }  // shows the selected picture
+    bool isSelected() const { return highlighted_; }
+    void activate();  // runs the tap call-back
+    void onEnter() override;
     void touchEnded(Touch* t) override;
     void draw(Canvas& canvas, const DrawState& state) override;
     ~MenuItem() override;

@@ -5,12 +5,7 @@
 #include "engine/scene/engine.h"
 #include "shell/save_data.h"
 
-#if __has_include("mainstory/ending/MonitorScene.h")
 #include "mainstory/ending/MonitorScene.h"
-#define OSTERLAKE_HAS_MONITOR_SCENE 1
-#else
-#include "engine/core/log.h"
-#endif
 
 namespace {
 
@@ -36,11 +31,7 @@ eng::Rect loadRect(const char* prefix) {
 }
 
 void pushMonitorScreen() {
-#ifdef OSTERLAKE_HAS_MONITOR_SCENE
     eng::Engine::get().pushScene(MonitorScene::createScene(), eng::Transition::fade(0.5f, eng::kWhite));
-#else
-    eng::logLine(eng::LogPriority::Info, "Monitor", "monitor screen not built yet");
-#endif
 }
 
 }  // namespace

@@ -24,11 +24,14 @@
 #include "mainstory/field/Monitor.h"
 #include "shell/options.h"
 #include "shell/save_data.h"
+#include "shell/save_keys.h"
+#include "shell/screen_kit.h"
 
-#if __has_include("mainstory/records/report.h")
+#include "mainstory/panels/Item.h"
+#include "mainstory/panels/MemoList.h"
+#include "mainstory/panels/Mission.h"
+#include "mainstory/panels/easyMap.h"
 #include "mainstory/records/report.h"
-#define OSTERLAKE_HAS_REPORT 1
-#endif
 
 int speed = 4;
 
@@ -74,14 +77,7 @@ std::string fileNameOf(const std::string& path) {
 
 Stage1Scene::Stage1Scene() = default;
 
-eng::Scene* Stage1Scene::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    Stage1Scene* layer = create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    scene->setTag(kSceneTag);
-    return scene;
-}
+eng::Scene* Stage1Scene::createScene() { return shell::taggedScene<Stage1Scene>(shell::kFieldScene); }
 
 Stage1Scene* Stage1Scene::create() { return eng::createObject<Stage1Scene>(); }
 
@@ -157,7 +153,7 @@ bool Stage1Scene::init() {
     setMapLayer(mapLayer);
     addChild(mapLayer, 0);
 
-    missionNo = SaveData::loadBool("NextMission") ? 2 : 1;
+    missionNo = keys::missionNumber();
     floorPath = floorPathOf(missionNo, "1Fα.tmx");
     if (SaveData::loadString("TmxFileName").empty()) {
         SaveData::saveFileName("TmxFileName", floorPath);
@@ -738,11 +734,7 @@ void Stage1Scene::touchesBegan(const std::vector<eng::Touch*>& touches) {
             markPuzzleOpened();
             effect("enter17.mp3", 0.65f);
             releaseDrag();
-#ifdef OSTERLAKE_HAS_REPORT
             eng::Engine::get().pushScene(report::createScene(true), eng::Transition::fade(0.5f, eng::kBlack));
-#else
-            eng::logLine(eng::LogPriority::Info, "Stage1Scene", "puzzle screen not built yet");
-#endif
         }
         if (gear && gear->worldBoundingBox().containsPoint(l)) {
             effect("enter17.mp3", 0.65f);
@@ -1120,12 +1112,6 @@ void Stage1Scene::initmenu() {
 
 // ---- the panels -----------------------------------------------------------------------------
 
-#if __has_include("mainstory/panels/Item.h")
-#include "mainstory/panels/Item.h"
-#include "mainstory/panels/MemoList.h"
-#include "mainstory/panels/Mission.h"
-#include "mainstory/panels/easyMap.h"
-
 namespace {
 template <class F>
 void forPanels(std::initializer_list<Panel*> panels, F f) {
@@ -1225,26 +1211,3 @@ void Stage1Scene::missionSaved() {
     if (MissMenu_) MissMenu_->SavedMission();
 }
 
-#else
-// Until the panels are built the field runs without them.
-void Stage1Scene::setMapMenu(easyMap*) {}
-void Stage1Scene::setItemMenu(Item*) {}
-void Stage1Scene::setListMenu(MemoList*) {}
-void Stage1Scene::setMissMenu(Mission*) {}
-void Stage1Scene::makePanels() {}
-void Stage1Scene::makeMiniMap(bool) {}
-void Stage1Scene::removeMiniMap() {}
-void Stage1Scene::firstPanelRefresh() { SaveData::saveBool("Itemget", true); }
-void Stage1Scene::setAllMenuFlags(bool) {}
-void Stage1Scene::memoOnlyFlags() {}
-bool Stage1Scene::memoMenuFlag() const { return false; }
-bool Stage1Scene::puzzleAllowed() const { return !choiceShown(); }
-void Stage1Scene::markPuzzleOpened() {}
-bool Stage1Scene::anyPanelOpen() const { return false; }
-void Stage1Scene::miniMapPoint(eng::Vec2) {}
-void Stage1Scene::miniMapFile(const std::string&) {}
-void Stage1Scene::memoSaved(int) {}
-void Stage1Scene::memoUpdate(int) {}
-void Stage1Scene::itemSaved() {}
-void Stage1Scene::missionSaved() {}
-#endif

@@ -7,6 +7,7 @@ plus a manifest from which pack-render draws every picture.
 Same inputs give the same bytes: no timestamps, every iteration sorted or in table order.
 """
 import argparse
+import json
 import math
 import os
 import shutil
@@ -171,8 +172,7 @@ def pictures(m, out):
     ph("images/gear-32.png", 32, 32, "gear")
     ph("images/msgicon.png", 24, 24, "▼")
     for i in range(1, 12):
-        w = 32 if i <= 4 else 64
-        ph("images/door%d.png" % i, w, 64, "door%d" % i)
+        ph("images/door%d.png" % i, *DOOR_SIZES["door%d.png" % i], "door%d" % i)
     ph("images/お金_32.png", 32, 32, "金", "F0D040FF")
     ph("images/ChoiceBox.png", 350, 300, "ChoiceBox")
     ph("images/black.png", 400, 60, "", "202020FF")
@@ -212,11 +212,16 @@ ITEM_NAMES = {19: "Kyleの部屋で見つけたメモ", 20: "怪しいクスリ"
               124: "Sidの部屋で見つけたICレコーダー", 149: "お寿司", 127: "ハンバーガー",
               128: "Sidの部屋で見つけたメモ", 129: "大量のクスリ", 130: "肉まん"}
 
+# Door pictures: the field places "door1.png" to "door4.png" 16 right of their object, the others 32.
+DOOR_SIZES = {"door%d.png" % i: (32 if i <= 4 else 64, 64) for i in range(1, 12)}
+DOOR_NARROW = ("door1.png", "door2.png", "door3.png", "door4.png")
+
 GID_FLOOR, GID_WALL, GID_TABLE, GID_SHELF, GID_MONITOR, GID_EXIT = 1, 2, 3, 4, 5, 6
 
 # Per floor: size, hero start area (c, r, w, h; r counted from the bottom row), exits
 # (id, direction, c, r, w, h), entry points (id, c, r), tables (layer, c, r, w), doors
-# (picture, c, r), items per mission (number, c, r). Door cells are where the door's centre lies.
+# (picture, c, r), items per mission (number, c, r). A door's (c, r) is where its centre lies; a
+# half cell puts it between four cells, so that it covers a whole 2 x 2 start area.
 LAYOUT = {
     "1Fα.tmx": dict(
         size=(40, 30), hero=(19, 10, 2, 2),
@@ -224,7 +229,7 @@ LAYOUT = {
                (1029, "left", 2, 12, 2, 2), (1027, "null", 36, 3, 2, 2)],
         starts=[(10301, 5, 25), (10302, 19, 5), (10303, 5, 12)],
         tables=[("Order1", 10, 18, 4), ("Order2", 22, 18, 3)],
-        doors=[("door1.png", 19, 10), ("door10.png", 5, 25), ("door2.png", 8, 6), ("door5.png", 30, 8)],
+        doors=[("door5.png", 19.5, 10.5), ("door10.png", 5, 25), ("door2.png", 8, 6), ("door1.png", 30, 8)],
         items={1: [(19, 8, 15), (20, 9, 15)], 2: [(107, 8, 15), (108, 9, 15), (124, 16, 4)]}),
     "2F.tmx": dict(
         size=(40, 30), hero=(19, 12, 2, 2),
@@ -268,7 +273,7 @@ LAYOUT = {
 
 # The yard's patrol of John (map points, inclusive) and his start column.
 JOHN_CIRCUIT = (1200, 850, 1711, 1009)
-JOHN_CELLS = [(37, r) for r in range(26, 32)]
+JOHN_CELLS = [(37, r) for r in range(27, 32)]  # centres x 1200, y 880 to 1008: on the circuit
 # The small test floor: the NPC whose single start cell lies right of the hero's single start cell.
 TEST_NPC_CELL = {"Juiler_room_C.tmx": (5, 5)}
 MONITOR = {1: dict(room=(30, 21, 7, 8), desk=(32, 27, 3)), 2: dict(room=(31, 21, 7, 8), desk=(33, 27, 3))}
@@ -301,7 +306,7 @@ class Floor:
         self.L = L
 
     def centre(self, c, r):
-        return (c * CELL + CELL // 2, r * CELL + CELL // 2)
+        return (int(c * CELL) + CELL // 2, int(r * CELL) + CELL // 2)
 
     def reserve(self, c0, r0, w, h, margin=1):
         for c in range(c0 - margin, c0 + w + margin):
@@ -340,7 +345,7 @@ class Floor:
                 self.type[(c, r)] = 1000
         self.reserve(hc, hr, hw, hh)
         for (_p, c, r) in L["doors"]:
-            self.reserve(c, r, 1, 1, margin=0)
+            self.reserve(int(c), int(r), math.ceil(c) - int(c) + 1, math.ceil(r) - int(r) + 1, margin=0)
         for (_n, c, r) in L["items"][m]:
             self.reserve(c, r, 1, 1, margin=0)
         codes = P.floor_codes(m, self.name)
@@ -387,6 +392,34 @@ class Floor:
         for (i, c, r) in self.L["starts"]:
             assert self.type[(c, r)] != -1 and not hero_blocked(walls, *self.centre(c, r)), (self.name, i)
         assert self.W * self.H <= 10000
+
+    # --- geometry for tests, in map points (origin lower left, y up)
+    def manifest(self):
+        L, m = self.L, self.mission
+
+        def centres(code):
+            return [list(self.centre(c, r)) for (c, r) in sorted(self.type) if self.type[(c, r)] == code]
+
+        out = {
+            "cell": [CELL, CELL], "grid": [self.W, self.H], "start": centres(1000),
+            "npcs": {str(code): centres(code) for code in P.floor_codes(m, self.name)},
+            "exits": [{"id": i, "rect": [c * CELL, r * CELL, w * CELL, h * CELL], "direction": d}
+                      for (i, d, c, r, w, h) in L["exits"]],
+            "entries": [{"id": i, "point": list(self.centre(c, r))} for (i, c, r) in L["starts"]],
+            "doors": [], "items": [],
+        }
+        if self.name in P.DOOR_FLOORS:
+            for (pic, c, r) in L["doors"]:
+                (cx, cy), (w, h) = self.centre(c, r), DOOR_SIZES[pic]
+                out["doors"].append({"picture": pic, "rect": [cx - w // 2, cy - h // 2, w, h]})
+        for (n, c, r) in L["items"][m]:
+            out["items"].append({"no": n, "name": ITEM_NAMES[n], "rect": [c * CELL, r * CELL, CELL, CELL]})
+        if self.name == "1Fα.tmx":
+            rc, rr, rw, rh = MONITOR[m]["room"]
+            dc, dr, dw = MONITOR[m]["desk"]
+            out["monitor"] = [dc * CELL, dr * CELL, dw * CELL, CELL]
+            out["room"] = [rc * CELL, rr * CELL, rw * CELL, rh * CELL]
+        return out
 
     # --- TMX
     def tmx(self):
@@ -441,11 +474,11 @@ class Floor:
         groups.append(("Startpoint", [
             rect_obj(*self.centre(c, r), 0, 0, [("Startpoint", "int", i)], point=True)
             for (i, c, r) in self.L["starts"]]))
-        if self.name in ("1Fα.tmx", "2F.tmx", "Ground.tmx"):
+        if self.name in P.DOOR_FLOORS:
             flags = []
             for (pic, c, r) in self.L["doors"]:
                 cx, cy = self.centre(c, r)
-                off = 16 if pic in ("door1.png", "door2.png", "door3.png", "door4.png") else 32
+                off = 16 if pic in DOOR_NARROW else 32
                 flags.append(rect_obj(cx - off, cy - 48, CELL, CELL, [("OpenGateName", "string", pic)]))
             groups.append(("Flag", flags))
         groups.append(("Itemtile", [
@@ -688,11 +721,15 @@ def main():
 
     m = Manifest()
     pictures(m, out)
+    geometry = {}
     for mission in (1, 2):
         for name in P.FLOORS:
             f = Floor(mission, name)
             f.build()
-            write(os.path.join(out, "M%d/map" % mission, name), f.tmx())
+            rel = "M%d/map/%s" % (mission, name)
+            write(os.path.join(out, rel), f.tmx())
+            geometry[rel] = f.manifest()
+    write(os.path.join(out, P.GEOMETRY_FILE), json.dumps(geometry, sort_keys=True, indent=1, ensure_ascii=False) + "\n")
     write(os.path.join(out, "images/Serif.plist"), serif_plist())
     write(os.path.join(out, "images/M1_選択肢.csv"), choice_csv(CHOICES1))
     write(os.path.join(out, "images/M2_選択肢.csv"), choice_csv(CHOICES2))

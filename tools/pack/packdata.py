@@ -9,6 +9,11 @@ SEARCH_PATHS = [
 FLOORS = ["1Fα.tmx", "2F.tmx", "Ground.tmx", "Work_warehouse2.tmx", "Juiler_room_C.tmx",
           "Medical_office.tmx", "Cell.tmx"]
 
+# The only file at the pack's root: the floors' geometry for tests, by floor path.
+GEOMETRY_FILE = "manifest.json"
+# Floors whose "Flag" group the field reads for doors.
+DOOR_FLOORS = ("1Fα.tmx", "2F.tmx", "Ground.tmx")
+
 # Exit id -> floor file; valid entry-point ids.
 EXIT_TABLE = {1024: "Cell.tmx", 1026: "Work_warehouse2.tmx", 1027: "Medical_office.tmx",
               1029: "Juiler_room_C.tmx", 1031: "2F.tmx", 10301: "1Fα.tmx", 10302: "1Fα.tmx",
