@@ -19,7 +19,7 @@ eng::Action* EaseWalkTo::clone() const {
 }
 
 void EaseWalkTo::startOn(eng::Node* target) {
-    eng::IntervalAction::startOn(target);
+    eng::TimedAction::startOn(target);
     if (target && points_ && points_->count() > 0) target->setPosition(points_->at(0));
 }
 

@@ -3,7 +3,7 @@
 #include "engine/core/value.h"
 #include "engine/scene/action.h"
 
-class EaseWalkTo : public eng::IntervalAction {
+class EaseWalkTo : public eng::TimedAction {
 public:
     static EaseWalkTo* create(float duration, eng::PointList* points);
     EaseWalkTo() = default;

@@ -2,7 +2,7 @@
 
 #include "characters/Create.h"
 
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 
 Hero* Hero::create(const std::string& name) { return chr::create<Hero>(name); }
 

@@ -8,7 +8,7 @@
 #include "engine/core/fatal.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 
 int nextmap = 0;
 

@@ -56,8 +56,8 @@ public:
     virtual void setTMXMap(eng::TileMap* map) { eng::assignRetained(map_, map); }
     virtual eng::ValueVector getMapInfoTypeVec() const;
     virtual void setMapInfoTypeVec(const eng::ValueVector& types);
-    virtual eng::ValueMapIntKey getMapInfoTypeMap() const { return typeMap_; }
-    virtual void setMapInfoTypeMap(const eng::ValueMapIntKey& m) { typeMap_ = m; }
+    virtual eng::IntKeyValueMap getMapInfoTypeMap() const { return typeMap_; }
+    virtual void setMapInfoTypeMap(const eng::IntKeyValueMap& m) { typeMap_ = m; }
 
     // Ids of the cells of one type, ascending, as int values.
     eng::ValueVector getMapInfoTypeVec(MapInfoType type) const;
@@ -100,7 +100,7 @@ private:
     eng::TileMap* map_ = nullptr;
     std::vector<int> types_;
     std::unordered_map<int, std::vector<int>> idsByType_;
-    eng::ValueMapIntKey typeMap_;
+    eng::IntKeyValueMap typeMap_;
 
     std::vector<int> exitIds_;
     std::vector<eng::Rect> exitRects_;

@@ -6,8 +6,8 @@
 
 #include "engine/core/fatal.h"
 #include "engine/core/log.h"
-#include "shell/save_data.h"
 #include "shell/save_keys.h"
+#include "shell/SaveData.h"
 
 const char* const NPCName[kNPCCount1] = {
     "DUMMY", "Ray", "MobO", "MobE", "Lee", "MobA", "Michael", "Edy", "Jack", "George",

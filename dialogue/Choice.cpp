@@ -8,8 +8,8 @@
 #include "engine/media/label.h"
 #include "engine/media/sprite.h"
 #include "engine/scene/engine.h"
-#include "shell/save_data.h"
 #include "shell/save_keys.h"
+#include "shell/SaveData.h"
 
 namespace {
 

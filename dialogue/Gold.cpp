@@ -9,7 +9,7 @@
 #include "engine/media/sprite.h"
 #include "engine/scene/audio.h"
 #include "engine/scene/engine.h"
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 
 namespace {
 

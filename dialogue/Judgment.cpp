@@ -8,8 +8,8 @@
 #include "engine/core/log.h"
 #include "engine/core/plist.h"
 #include "engine/core/value.h"
-#include "shell/save_data.h"
 #include "shell/save_keys.h"
+#include "shell/SaveData.h"
 
 int k = 1;
 const char* const eventNoFormat1 = keys::formatOf(keys::Family::Counter1);

@@ -4,7 +4,7 @@
 
 #include "engine/core/plist.h"
 #include "engine/core/value.h"
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 
 namespace {
 

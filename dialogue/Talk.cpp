@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/audio.h"
 #include "engine/scene/engine.h"
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "shell/save_keys.h"
 
 #include "engine/core/value.h"
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 
 namespace keys {
 

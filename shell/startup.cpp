@@ -1,8 +1,8 @@
 #include "shell/startup.h"
 
 #include "engine/core/log.h"
-#include "shell/game_application.h"
-#include "shell/save_data.h"
+#include "shell/GameApplication.h"
+#include "shell/SaveData.h"
 
 void applicationStartup() {
     eng::logLine(eng::LogPriority::Debug, "main", "applicationStartup");

@@ -1,11 +1,37 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the pack and the tests need. Idempotent and quiet.
+# One package a line, so that additions from different changes merge cleanly.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config python3
-  libsdl2-dev libsdl2-mixer-dev libfreetype-dev libpng-dev zlib1g-dev libpugixml-dev libsqlite3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-  fonts-misaki fonts-vlgothic lame xvfb xauth
+  build-essential
+  cmake
+  ninja-build
+  pkg-config
+  python3
+  libsdl2-dev
+  libsdl2-mixer-dev
+  libfreetype-dev
+  libpng-dev
+  zlib1g-dev
+  libpugixml-dev
+  libsqlite3-dev
+  libavformat-dev
+  libavcodec-dev
+  libswscale-dev
+  libswresample-dev
+  libavutil-dev
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
+  nlohmann-json3-dev
+  fonts-misaki
+  fonts-vlgothic
+  lame
+  ffmpeg
+  xvfb
+  xauth
+  xdotool
+  x11-apps
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -15,7 +15,7 @@ namespace eng {
 namespace {
 const ValueVector kEmptyVector;
 const ValueMap kEmptyMap;
-const ValueMapIntKey kEmptyIntKeyMap;
+const IntKeyValueMap kEmptyIntKeyMap;
 
 // Truncation towards zero, clamped so that huge or NaN floats never hit undefined behaviour.
 int truncateToInt(double v) {
@@ -90,12 +90,12 @@ Value::Value(const char* v) : type_(Type::String), str_(v ? v : "") {}
 Value::Value(std::string v) : type_(Type::String), str_(std::move(v)) {}
 Value::Value(ValueVector v) : type_(Type::Vector), vec_(std::make_unique<ValueVector>(std::move(v))) {}
 Value::Value(ValueMap v) : type_(Type::Map), map_(std::make_unique<ValueMap>(std::move(v))) {}
-Value::Value(ValueMapIntKey v) : type_(Type::IntKeyMap), imap_(std::make_unique<ValueMapIntKey>(std::move(v))) {}
+Value::Value(IntKeyValueMap v) : type_(Type::IntKeyMap), imap_(std::make_unique<IntKeyValueMap>(std::move(v))) {}
 
 Value::Value(const Value& o) : type_(o.type_), num_(o.num_), str_(o.str_) {
     if (o.vec_) vec_ = std::make_unique<ValueVector>(*o.vec_);
     if (o.map_) map_ = std::make_unique<ValueMap>(*o.map_);
-    if (o.imap_) imap_ = std::make_unique<ValueMapIntKey>(*o.imap_);
+    if (o.imap_) imap_ = std::make_unique<IntKeyValueMap>(*o.imap_);
 }
 
 Value::Value(Value&& o) noexcept
@@ -194,7 +194,7 @@ std::string Value::asString() const {
 
 const ValueVector& Value::asVector() const { return type_ == Type::Vector && vec_ ? *vec_ : kEmptyVector; }
 const ValueMap& Value::asMap() const { return type_ == Type::Map && map_ ? *map_ : kEmptyMap; }
-const ValueMapIntKey& Value::asIntKeyMap() const {
+const IntKeyValueMap& Value::asIntKeyMap() const {
     return type_ == Type::IntKeyMap && imap_ ? *imap_ : kEmptyIntKeyMap;
 }
 
@@ -216,11 +216,11 @@ ValueMap& Value::asMap() {
     return *map_;
 }
 
-ValueMapIntKey& Value::asIntKeyMap() {
+IntKeyValueMap& Value::asIntKeyMap() {
     if (type_ != Type::IntKeyMap || !imap_) {
         clear();
         type_ = Type::IntKeyMap;
-        imap_ = std::make_unique<ValueMapIntKey>();
+        imap_ = std::make_unique<IntKeyValueMap>();
     }
     return *imap_;
 }

@@ -13,7 +13,7 @@ namespace eng {
 class Value;
 using ValueMap = std::map<std::string, Value>;
 using ValueVector = std::vector<Value>;
-using ValueMapIntKey = std::map<int, Value>;
+using IntKeyValueMap = std::map<int, Value>;
 
 class Value {
 public:
@@ -29,7 +29,7 @@ public:
     Value(std::string v);
     Value(ValueVector v);
     Value(ValueMap v);
-    Value(ValueMapIntKey v);
+    Value(IntKeyValueMap v);
     Value(const Value& o);
     Value(Value&& o) noexcept;
     Value& operator=(const Value& o);
@@ -53,10 +53,10 @@ public:
     // Empty container when the value holds another type.
     const ValueVector& asVector() const;
     const ValueMap& asMap() const;
-    const ValueMapIntKey& asIntKeyMap() const;
+    const IntKeyValueMap& asIntKeyMap() const;
     ValueVector& asVector();  // converts a non-vector value into an empty vector first
     ValueMap& asMap();
-    ValueMapIntKey& asIntKeyMap();
+    IntKeyValueMap& asIntKeyMap();
 
     bool operator==(const Value& o) const;
     bool operator!=(const Value& o) const { return !(*this == o); }
@@ -73,7 +73,7 @@ private:
     std::string str_;
     std::unique_ptr<ValueVector> vec_;
     std::unique_ptr<ValueMap> map_;
-    std::unique_ptr<ValueMapIntKey> imap_;
+    std::unique_ptr<IntKeyValueMap> imap_;
 };
 
 // Lenient lookup: a missing key reads as the null value (0 / 0.0 / "" / false).

@@ -569,11 +569,11 @@ private:
         } else if (c == "background") {
             need(w, 1, "background");
             if (Application* app = Application::instance()) app->enteredBackground();
-            else e.stopAnimation();
+            else e.stopFrameLoop();
         } else if (c == "foreground") {
             need(w, 1, "foreground");
             if (Application* app = Application::instance()) app->enteringForeground();
-            else e.startAnimation();
+            else e.startFrameLoop();
         } else if (c == "tree") {
             need(w, 2, "tree FILE");
             writeFile(w[1], treeJson());

@@ -32,7 +32,7 @@ Animate* Animate::create(Animation* animation) {
     return a;
 }
 void Animate::startOn(Node* target) {
-    IntervalAction::startOn(target);
+    TimedAction::startOn(target);
     lastIndex_ = -1;
 }
 void Animate::progress(float t) {

@@ -78,7 +78,7 @@ public:
     void setPictureRect(Rect rect);
     Texture* texture() const { return texture_; }
     SheetFrame* frame() const { return frame_; }
-    Rect textureRect() const { return rect_; }
+    Rect pictureRect() const { return rect_; }
     const std::string& shownFile() const { return file_; }        // file name as given, or ""
     const std::string& shownFrameName() const { return frameName_; }  // frame name, or ""
 

@@ -39,12 +39,12 @@ void InstantAction::step(float) {
     execute();
 }
 
-bool IntervalAction::initDuration(float seconds) {
+bool TimedAction::initDuration(float seconds) {
     duration_ = seconds > 0 ? seconds : 0;
     return true;
 }
 
-void IntervalAction::startOn(Node* target) {
+void TimedAction::startOn(Node* target) {
     Action::startOn(target);
     elapsed_ = 0;
     total_ = 0;
@@ -52,7 +52,7 @@ void IntervalAction::startOn(Node* target) {
     done_ = false;
 }
 
-void IntervalAction::step(float dt) {
+void TimedAction::step(float dt) {
     if (done_) return;
     if (first_) {
         first_ = false;
@@ -69,7 +69,7 @@ void IntervalAction::step(float dt) {
     progress(std::clamp(static_cast<float>(total_ / duration_), 0.0f, 1.0f));
 }
 
-bool IntervalAction::isDone() const { return done_; }
+bool TimedAction::isDone() const { return done_; }
 
 // ---- moves and fades -------------------------------------------------------------------------
 
@@ -80,7 +80,7 @@ MoveTo* MoveTo::create(float seconds, Vec2 to) {
     return autoreleased(a);
 }
 void MoveTo::startOn(Node* target) {
-    IntervalAction::startOn(target);
+    TimedAction::startOn(target);
     from_ = target ? target->position() : Vec2();
 }
 void MoveTo::progress(float t) {
@@ -95,7 +95,7 @@ MoveBy* MoveBy::create(float seconds, Vec2 delta) {
     return autoreleased(a);
 }
 void MoveBy::startOn(Node* target) {
-    IntervalAction::startOn(target);
+    TimedAction::startOn(target);
     start_ = target ? target->position() : Vec2();
 }
 void MoveBy::progress(float t) {
@@ -110,7 +110,7 @@ FadeTo* FadeTo::create(float seconds, unsigned char opacity) {
     return autoreleased(a);
 }
 void FadeTo::startOn(Node* target) {
-    IntervalAction::startOn(target);
+    TimedAction::startOn(target);
     from_ = target ? target->opacity() : 0;
 }
 void FadeTo::progress(float t) {
@@ -148,7 +148,7 @@ Blink* Blink::create(float seconds, int blinks) {
     return autoreleased(a);
 }
 void Blink::startOn(Node* target) {
-    IntervalAction::startOn(target);
+    TimedAction::startOn(target);
     originalVisible_ = target ? target->isVisible() : true;
 }
 void Blink::progress(float t) {
@@ -164,7 +164,7 @@ void Blink::progress(float t) {
 }
 void Blink::stop() {
     if (target_) target_->setVisible(originalVisible_);
-    IntervalAction::stop();
+    TimedAction::stop();
 }
 Action* Blink::clone() const { return Blink::create(duration_, blinks_); }
 

@@ -46,7 +46,7 @@ private:
 };
 
 // Base for actions with a duration: progress(t) with t in [0, 1]; the last call is exactly t = 1.
-class IntervalAction : public Action {
+class TimedAction : public Action {
 public:
     bool initDuration(float seconds);
     float duration() const { return duration_; }
@@ -64,7 +64,7 @@ protected:
     double total_ = 0;  // elapsed time accumulated in double precision
 };
 
-class MoveTo : public IntervalAction {
+class MoveTo : public TimedAction {
 public:
     static MoveTo* create(float seconds, Vec2 to);
     void startOn(Node* target) override;
@@ -74,7 +74,7 @@ private:
     Vec2 from_, to_;
 };
 
-class MoveBy : public IntervalAction {
+class MoveBy : public TimedAction {
 public:
     static MoveBy* create(float seconds, Vec2 delta);
     void startOn(Node* target) override;
@@ -84,7 +84,7 @@ private:
     Vec2 start_, delta_;
 };
 
-class FadeTo : public IntervalAction {
+class FadeTo : public TimedAction {
 public:
     static FadeTo* create(float seconds, unsigned char opacity);
     void startOn(Node* target) override;
@@ -105,7 +105,7 @@ public:
     Action* clone() const override;
 };
 
-class Wait : public IntervalAction {
+class Wait : public TimedAction {
 public:
     static Wait* create(float seconds);
     void progress(float) override {}
@@ -113,7 +113,7 @@ public:
 };
 
 // n blinks over the duration; restores the original visibility when stopped.
-class Blink : public IntervalAction {
+class Blink : public TimedAction {
 public:
     static Blink* create(float seconds, int blinks);
     void startOn(Node* target) override;
@@ -218,7 +218,7 @@ private:
 };
 
 // Shows the frames of an animation: frame index floor(t x count), ending on the last frame.
-class Animate : public IntervalAction {
+class Animate : public TimedAction {
 public:
     static Animate* create(Animation* animation);
     void startOn(Node* target) override;

@@ -146,6 +146,41 @@ void Audio::setEffectsVolume(float v) {
 
 float Audio::effectsVolume() { return state().effectsVolume; }
 
+void Audio::soundFormat(int& rate, int& channels) {
+    AudioState& s = state();
+    rate = 44100, channels = 2;
+    if (s.backend) s.backend->soundFormat(rate, channels);
+}
+
+int Audio::playMovieSound(const std::string& movie, std::shared_ptr<const PcmSound> pcm) {
+    AudioState& s = state();
+    int id = 0;
+    if (s.backend && pcm) id = s.backend->playSound(std::move(pcm));
+    if (id <= 0) id = s.nextId++;
+    else if (id >= s.nextId) s.nextId = id + 1;
+    AudioCall c = makeCall("playMovieSound", movie);
+    c.id = id;
+    c.volume = s.musicVolume;
+    record(c);
+    return id;
+}
+
+void Audio::pauseMovieSound(int id, bool paused) {
+    AudioState& s = state();
+    AudioCall c = makeCall(paused ? "pauseMovieSound" : "resumeMovieSound");
+    c.id = id;
+    record(c);
+    if (s.backend) s.backend->pauseSound(id, paused);
+}
+
+void Audio::stopMovieSound(int id) {
+    AudioState& s = state();
+    AudioCall c = makeCall("stopMovieSound");
+    c.id = id;
+    record(c);
+    if (s.backend) s.backend->stopSound(id);
+}
+
 void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
     AudioState& s = state();
     s.backend = std::move(backend);

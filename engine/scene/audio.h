@@ -1,15 +1,25 @@
 #pragma once
 // Sound effects and music. The game calls Audio; a backend does the work. The recording backend
 // (the default) keeps every call with the frame it was made in.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace eng {
 
+// Decoded sound (a movie's track), signed 16-bit, interleaved.
+struct PcmSound {
+    int rate = 44100;
+    int channels = 2;
+    std::vector<int16_t> samples;
+    double seconds() const { return channels > 0 && rate > 0 ? (double)samples.size() / channels / rate : 0; }
+};
+
 struct AudioCall {
     std::string op;    // "playMusic", "stopMusic", "pauseMusic", "resumeMusic", "musicVolume",
-                       // "preload", "playEffect", "stopEffect", "stopAllEffects", "effectsVolume"
+                       // "preload", "playEffect", "stopEffect", "stopAllEffects", "effectsVolume",
+                       // "playMovieSound", "pauseMovieSound", "resumeMovieSound", "stopMovieSound"
     std::string file;
     bool loop = false;
     float pitch = 1, pan = 0, gain = 1, volume = 1;
@@ -31,6 +41,11 @@ public:
     virtual void stopAllEffects() = 0;
     virtual void setEffectsVolume(float v) = 0;
     virtual void pauseOutput(bool paused) {}
+    // A movie's sound track, in the rate and channels the backend asks for.
+    virtual void soundFormat(int& rate, int& channels) const { rate = 44100, channels = 2; }
+    virtual int playSound(std::shared_ptr<const PcmSound> pcm) { return 0; }
+    virtual void pauseSound(int id, bool paused) {}
+    virtual void stopSound(int id) {}
 };
 
 class Audio {
@@ -48,6 +63,11 @@ public:
     static void stopAllEffects();
     static void setEffectsVolume(float v);
     static float effectsVolume();
+    // A movie's sound track: recorded under the movie's name; silent without a backend.
+    static void soundFormat(int& rate, int& channels);
+    static int playMovieSound(const std::string& movie, std::shared_ptr<const PcmSound> pcm);
+    static void pauseMovieSound(int id, bool paused);
+    static void stopMovieSound(int id);
 
     static void setBackend(std::unique_ptr<AudioBackend> backend);  // null: recording only
     static const std::vector<AudioCall>& calls();

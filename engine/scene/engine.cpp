@@ -290,9 +290,9 @@ FitMode Engine::fitMode() const { return impl_->policy; }
 
 // ---- frame loop ------------------------------------------------------------------------------
 
-void Engine::stopAnimation() { impl_->animating = false; }
-void Engine::startAnimation() { impl_->animating = true; }
-bool Engine::isAnimating() const { return impl_->animating; }
+void Engine::stopFrameLoop() { impl_->animating = false; }
+void Engine::startFrameLoop() { impl_->animating = true; }
+bool Engine::isFrameLoopRunning() const { return impl_->animating; }
 unsigned Engine::frameCount() const { return impl_->frames; }
 void Engine::setFrameDrawer(FrameDrawer* drawer) { impl_->drawer = drawer; }
 void Engine::setSceneObserver(std::function<void(const SceneChange&)> observer) {

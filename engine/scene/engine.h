@@ -94,9 +94,9 @@ public:
 
     // Frame loop
     void stepFrame();
-    void stopAnimation();   // background: no frame runs until startAnimation
-    void startAnimation();
-    bool isAnimating() const;
+    void stopFrameLoop();   // background: no frame runs until startFrameLoop
+    void startFrameLoop();
+    bool isFrameLoopRunning() const;
     unsigned frameCount() const;  // drawn frames, unsigned 32-bit
     void setFrameDrawer(FrameDrawer* drawer);  // not owned
 

@@ -66,7 +66,7 @@ public:
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     Vec2 anchor() const { return anchor_; }
     virtual void setAnchor(Vec2 a) { anchor_ = a; }
-    bool ignoresAnchorForPosition() const { return ignoreAnchor_; }
+    bool positionsAtCorner() const { return ignoreAnchor_; }
     void setPositionAtCorner(bool v) { ignoreAnchor_ = v; }
     Size contentSize() const { return contentSize_; }
     virtual void setContentSize(Size s) { contentSize_ = s; }

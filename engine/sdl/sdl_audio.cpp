@@ -19,6 +19,7 @@ namespace eng {
 namespace {
 
 constexpr int kChannels = 32;
+constexpr int kMovieChannel = 0;  // reserved: effects never take it, so a movie's track is not cut
 
 int mixVolume(float v) { return (int)std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME); }
 
@@ -26,16 +27,19 @@ class SdlAudio : public AudioBackend {
 public:
     SdlAudio() {
         Mix_AllocateChannels(kChannels);
+        Mix_ReserveChannels(1);
         channelIds_.assign(kChannels, 0);
         channelGains_.assign(kChannels, 1.0f);
         int freq = 0, channels = 0;
         Mix_QuerySpec(&freq, &format_, &channels);
+        deviceRate_ = freq;
         deviceChannels_ = channels;
     }
 
     ~SdlAudio() override {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
+        if (trackChunk_) Mix_FreeChunk(trackChunk_);
         if (music_) Mix_FreeMusic(music_);
         for (auto& [key, r] : pitched_) Mix_FreeChunk(r.chunk);
         for (auto& [path, c] : chunks_) Mix_FreeChunk(c);
@@ -81,6 +85,42 @@ public:
     void setMusicVolume(float v) override {
         musicVolume_ = v;
         Mix_VolumeMusic(mixVolume(v));
+        Mix_Volume(kMovieChannel, mixVolume(v));
+    }
+
+    void soundFormat(int& rate, int& channels) const override {
+        rate = deviceRate_ > 0 ? deviceRate_ : 44100;
+        channels = deviceChannels_ > 0 ? deviceChannels_ : 2;
+    }
+
+    int playSound(std::shared_ptr<const PcmSound> pcm) override {
+        stopTrack();
+        if (!pcm || format_ != AUDIO_S16SYS || pcm->channels != deviceChannels_ || pcm->samples.empty()) return 0;
+        track_ = std::move(pcm);
+        trackChunk_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(track_->samples.data())),
+                                        (Uint32)(track_->samples.size() * sizeof(int16_t)));
+        if (!trackChunk_) {
+            track_.reset();
+            return 0;
+        }
+        Mix_Volume(kMovieChannel, mixVolume(musicVolume_));
+        if (Mix_PlayChannel(kMovieChannel, trackChunk_, 0) < 0) {
+            stopTrack();
+            return 0;
+        }
+        if (outputPaused_) Mix_Pause(kMovieChannel);
+        trackId_ = nextId_++;
+        return trackId_;
+    }
+
+    void pauseSound(int id, bool paused) override {
+        if (id <= 0 || id != trackId_) return;
+        if (paused) Mix_Pause(kMovieChannel);
+        else if (!outputPaused_) Mix_Resume(kMovieChannel);
+    }
+
+    void stopSound(int id) override {
+        if (id > 0 && id == trackId_) stopTrack();
     }
 
     void preloadEffect(const std::string& path) override { chunk(path); }
@@ -109,11 +149,13 @@ public:
             if (channelIds_[(std::size_t)ch] == id && Mix_Playing(ch)) Mix_HaltChannel(ch);
     }
 
-    void stopAllEffects() override { Mix_HaltChannel(-1); }
+    void stopAllEffects() override {
+        for (int ch = kMovieChannel + 1; ch < kChannels; ++ch) Mix_HaltChannel(ch);
+    }
 
     void setEffectsVolume(float v) override {
         effectsVolume_ = v;
-        for (int ch = 0; ch < kChannels; ++ch)
+        for (int ch = kMovieChannel + 1; ch < kChannels; ++ch)
             if (Mix_Playing(ch)) Mix_Volume(ch, mixVolume(channelGains_[(std::size_t)ch] * v));
     }
 
@@ -129,6 +171,14 @@ public:
     }
 
 private:
+    void stopTrack() {
+        Mix_HaltChannel(kMovieChannel);
+        if (trackChunk_) Mix_FreeChunk(trackChunk_);
+        trackChunk_ = nullptr;
+        track_.reset();
+        trackId_ = 0;
+    }
+
     struct Pitched {
         std::vector<Uint8> samples;
         Mix_Chunk* chunk = nullptr;
@@ -184,7 +234,10 @@ private:
     float musicVolume_ = 1, effectsVolume_ = 1;
     bool musicPaused_ = false, outputPaused_ = false;
     Uint16 format_ = 0;
-    int deviceChannels_ = 0;
+    int deviceRate_ = 0, deviceChannels_ = 0;
+    std::shared_ptr<const PcmSound> track_;  // the movie's samples, played in place
+    Mix_Chunk* trackChunk_ = nullptr;
+    int trackId_ = 0;
     int nextId_ = 1;
     std::vector<int> channelIds_;
     std::vector<float> channelGains_;

@@ -74,7 +74,7 @@ struct SdlWindow::Impl {
         background = true;
         cancelAll();
         if (Application* app = Application::instance()) app->enteredBackground();
-        Engine::get().stopAnimation();
+        Engine::get().stopFrameLoop();
         if (backgroundHook) backgroundHook(true);
     }
 
@@ -83,7 +83,7 @@ struct SdlWindow::Impl {
         background = false;
         if (backgroundHook) backgroundHook(false);
         if (Application* app = Application::instance()) app->enteringForeground();
-        Engine::get().startAnimation();
+        Engine::get().startFrameLoop();
     }
 
     void handle(const SDL_Event& e) {
@@ -234,7 +234,7 @@ long SdlWindow::run(long maxFrames) {
         d.flushMoves();
         if (d.quit) break;
         reapBrowsers();
-        if (!engine.isAnimating()) {
+        if (!engine.isFrameLoopRunning()) {
             // In the background: nothing runs, nothing is drawn; wait for the window to return.
             SDL_WaitEventTimeout(nullptr, 100);
             next = SDL_GetPerformanceCounter();

@@ -3,11 +3,15 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/media/canvas.h"
 #include "engine/media/label.h"
+#include "engine/media/movie_decoder.h"
+#include "engine/media/texture.h"
+#include "engine/scene/audio.h"
 #include "engine/platform/bridge.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/touch.h"
@@ -21,20 +25,10 @@ constexpr float kDefaultSeconds = 2.0f;
 constexpr const char* kCaptionFont = "PixelMplus10-Regular.ttf";
 MoviePlayer* gCurrent = nullptr;
 
-float durationFor(const std::string& file, bool& found) {
-    std::string path = file.empty() ? std::string() : Files::fullPath(file);
-    found = !path.empty();
-    if (!found) return kDefaultSeconds;
-    std::string side = path + ".duration";
-    if (!Files::exists(side)) return kDefaultSeconds;
-    std::string text = Files::readText(side);
-    char* end = nullptr;
-    float v = std::strtof(text.c_str(), &end);
-    if (end == text.c_str() || !(v > 0) || !std::isfinite(v)) {
-        logf("movie duration unreadable: %s", side.c_str());
-        return kDefaultSeconds;
-    }
-    return v;
+// Each unplayable file is named in the log once, however often it is played.
+void logUnplayable(const std::string& file, const std::string& why) {
+    static std::set<std::string> named;
+    if (named.insert(file).second) logLine(LogPriority::Warn, "engine", "movie " + file + " cannot be played: " + why);
 }
 
 } // namespace
@@ -50,6 +44,7 @@ bool MoviePlayer::init() {
 
 MoviePlayer::~MoviePlayer() {
     if (gCurrent == this) gCurrent = nullptr;
+    if (soundId_) Audio::stopMovieSound(soundId_);
     if (blocker_) {
         if (blocker_->isRegistered()) Engine::get().touches().remove(blocker_);
         blocker_->release();
@@ -83,19 +78,34 @@ void MoviePlayer::blockTouches(bool on) {
 }
 
 void MoviePlayer::play() {
-    bool found = false;
-    duration_ = durationFor(file_, found);
-    if (!found) logLine(LogPriority::Warn, "engine", "movie file missing: " + file_);
+    halt();
+    picture_ = nullptr;
+    pictureNumber_ = 0;
+    duration_ = kDefaultSeconds;
+    std::string path = file_.empty() ? std::string() : Files::fullPath(file_);
+    std::string why = "file not found";
+    if (!path.empty()) {
+        int rate = 0, channels = 0;
+        Audio::soundFormat(rate, channels);
+        // Scaled once by the decoder to the size it is shown at, off the game thread.
+        Size screen = Engine::get().designResolution();
+        decoder_ = MovieDecoder::open(path, screen, keepAspect_, rate, channels, why);
+    }
+    if (decoder_) duration_ = (float)decoder_->duration();
+    else logUnplayable(file_.empty() ? std::string("(no file)") : file_, why);
     ++generation_;
     playing_ = true;
     paused_ = false;
     completed_ = false;
     announced_ = false;
     framesLeft_ = (unsigned)std::max(1L, std::lround(duration_ * 60.0f));
+    elapsedFrames_ = 0;
     startFrame_ = Engine::get().frameCount();
     gCurrent = this;
     blockTouches(true);
     emitPlatformEvent("movie", "play " + file_);
+    if (decoder_ && decoder_->sound()) soundId_ = Audio::playMovieSound(file_, decoder_->sound());
+    soundHeld_ = false;
     postTick();
 }
 
@@ -131,7 +141,11 @@ void MoviePlayer::tick() {
     }
     // Off stage (its scene covered) the movie waits; a detached player keeps its clock.
     bool offStage = parent() && !isRunning();
-    if (!paused_ && !offStage && framesLeft_ > 0) --framesLeft_;
+    holdSound(paused_ || offStage);
+    if (!paused_ && !offStage && framesLeft_ > 0) {
+        --framesLeft_;
+        ++elapsedFrames_;
+    }
     if (framesLeft_ == 0) finish();
     else postTick();
 }
@@ -144,7 +158,17 @@ void MoviePlayer::finish() {
     deliver(MovieEvent::Completed);
 }
 
+void MoviePlayer::holdSound(bool held) {
+    if (!soundId_ || held == soundHeld_) return;
+    soundHeld_ = held;
+    Audio::pauseMovieSound(soundId_, held);
+}
+
 void MoviePlayer::halt() {
+    if (soundId_) Audio::stopMovieSound(soundId_);
+    soundId_ = 0;
+    soundHeld_ = false;
+    decoder_.reset();  // ends the worker
     playing_ = false;
     paused_ = false;
     ++generation_;
@@ -169,12 +193,14 @@ void MoviePlayer::completeNow() {
 void MoviePlayer::pause() {
     if (!playing_ || paused_) return;
     paused_ = true;
+    holdSound(true);
     post(MovieEvent::Paused);
 }
 
 void MoviePlayer::resume() {
     if (!playing_ || !paused_) return;
     paused_ = false;
+    holdSound(false);
     post(MovieEvent::Playing);
 }
 
@@ -201,11 +227,41 @@ void MoviePlayer::onExit() {
     Node::onExit();
 }
 
+// The picture fills the screen, keeping its shape unless told not to (black bars).
+void MoviePlayer::drawPicture(Canvas& canvas) {
+    const Image* image = decoder_->pictureAt(elapsedFrames_ / 60.0);
+    if (!image || image->width <= 0 || image->height <= 0) return;
+    if (!picture_ || decoder_->pictureNumber() != pictureNumber_) {
+        pictureNumber_ = decoder_->pictureNumber();
+        if (!picture_ || picture_->width() != image->width || picture_->height() != image->height) {
+            picture_ = Texture::createFromImage(*image, file_);
+            if (!picture_) return;
+            picture_->setLinear();
+        } else {
+            picture_->image().pixels = image->pixels;
+        }
+    }
+    float w = (float)canvas.width(), h = (float)canvas.height();
+    float iw = (float)image->width, ih = (float)image->height;
+    float dw = w, dh = h;
+    if (keepAspect_) {
+        float k = std::min(w / iw, h / ih);
+        dw = std::round(iw * k);
+        dh = std::round(ih * k);
+    }
+    Affine at = Affine::translation(std::round((w - dw) / 2), std::round((h - dh) / 2));
+    canvas.drawTexture(*picture_, Rect(0, 0, iw, ih), false, at, Size(dw, dh), 1.0f, Color3{255, 255, 255});
+}
+
 void MoviePlayer::draw(Canvas& canvas, const DrawState& state) {
     if (!playing_ || !isVisibleInTree()) return;
-    // Full screen over everything: black with the movie's name in the middle.
     float w = (float)canvas.width(), h = (float)canvas.height();
     canvas.fillRect(Affine::identity(), Rect(0, 0, w, h), Color4{0, 0, 0, 255}, 1.0f);
+    if (decoder_) {
+        drawPicture(canvas);
+        return;
+    }
+    // Nothing to show: black with the movie's name in the middle.
     static bool fontMissing = false;
     if (!caption_ && !fontMissing && !file_.empty()) {
         if (Files::exists(kCaptionFont)) caption_ = Label::create(file_, kCaptionFont, 20);
@@ -221,6 +277,7 @@ void MoviePlayer::draw(Canvas& canvas, const DrawState& state) {
 
 void MoviePlayer::describe(ValueMap& out) const {
     out["movie"] = file_;
+    out["duration"] = duration_;
     out["playing"] = playing_;
     out["paused"] = paused_;
     out["fullScreen"] = fullScreen_;

@@ -1,9 +1,11 @@
 #pragma once
-// Full-screen movie player. No decoder: the stand-in draws black with the file name and
-// completes after its duration ("<file>.duration" text beside it in seconds, else 2 s). A missing
-// file completes after the same default and is logged. While playing it takes every touch and is
-// drawn above the whole scene. Events arrive on the game thread in a frame's input phase;
-// completed is delivered once and never in the frame of play().
+// Full-screen movie player. Pictures follow the game clock (at the N-th frame after play, the
+// picture of N/60 s, so every run shows the same frames) and the sound track goes through the
+// sound backend; it completes at the container's duration. A file that cannot be played (missing,
+// empty, truncated, not a movie) is logged once, shows black with its name and completes after
+// 2 s. While playing it takes every touch and is drawn above the whole scene. Events arrive on
+// the game thread in a frame's input phase; completed is delivered once, never in the frame of
+// play().
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,7 +15,9 @@
 namespace eng {
 
 class Label;
+class MovieDecoder;
 class OneTouchListener;
+class Texture;
 
 enum class MovieEvent { Playing, Paused, Stopped, Completed };
 
@@ -42,6 +46,7 @@ public:
     static MoviePlayer* current();
     void completeNow();  // completed in the next frame's input phase, as a natural end
     bool isPaused() const { return paused_; }
+    double playedSeconds() const { return elapsedFrames_ / 60.0; }
     void onEnter() override;
 private:
     void tick();
@@ -51,6 +56,8 @@ private:
     void finish();
     void halt();  // stop without an event
     void blockTouches(bool on);
+    void holdSound(bool held);
+    void drawPicture(Canvas& canvas);
     unsigned generation_ = 0;      // bumped by play and stop: events of an older run are dropped
     std::shared_ptr<int> alive_;   // posted events hold it weakly
     bool announced_ = false;
@@ -61,6 +68,12 @@ private:
     float duration_ = 2.0f;
     unsigned startFrame_ = 0;
     unsigned framesLeft_ = 0;
+    unsigned elapsedFrames_ = 0;
+    std::unique_ptr<MovieDecoder> decoder_;
+    Retained<Texture> picture_;
+    unsigned pictureNumber_ = 0;
+    int soundId_ = 0;
+    bool soundHeld_ = false;
     std::function<void(MoviePlayer*, MovieEvent)> listener_;
 };
 

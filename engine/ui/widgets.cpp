@@ -219,7 +219,7 @@ bool Button::init(const std::string& normal, const std::string& pressed, const s
     if (!Widget::init()) return false;
     setAnchor(Vec2(0.5f, 0.5f));
     touchEnabled_ = true;
-    loadTextures(normal, pressed, disabled);
+    setPictures(normal, pressed, disabled);
     return true;
 }
 
@@ -230,7 +230,7 @@ Button::~Button() {
     releasePart(title_);
 }
 
-void Button::loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled) {
+void Button::setPictures(const std::string& normal, const std::string& pressed, const std::string& disabled) {
     releasePart(normal_);
     releasePart(pressedSprite_);
     releasePart(disabled_);
@@ -262,8 +262,8 @@ void Button::layoutParts() {
     }
 }
 
-void Button::setScale9Enabled(bool on) {
-    scale9_ = on;
+void Button::setNineSliceEnabled(bool on) {
+    nineSlice_ = on;
     layoutParts();
 }
 
@@ -364,13 +364,13 @@ ImageView* ImageView::create(const std::string& file) { return createObject<Imag
 bool ImageView::init(const std::string& file) {
     if (!Widget::init()) return false;
     setAnchor(Vec2(0.5f, 0.5f));
-    if (!file.empty()) loadTexture(file);
+    if (!file.empty()) setPicture(file);
     return true;
 }
 
 ImageView::~ImageView() { releasePart(sprite_); }
 
-bool ImageView::loadTexture(const std::string& file) {
+bool ImageView::setPicture(const std::string& file) {
     Sprite* s = loadPicture(file);
     if (!s) return false;
     releasePart(sprite_);
@@ -764,7 +764,7 @@ ListView::~ListView() {
     for (Widget* w : items_) w->release();
 }
 
-void ListView::pushBackItem(Widget* item) {
+void ListView::addItem(Widget* item) {
     if (!item) return;
     item->retain();
     items_.push_back(item);

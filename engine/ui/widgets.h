@@ -80,14 +80,14 @@ public:
     bool init(const std::string& normal, const std::string& pressed, const std::string& disabled);
     bool init() override { return init("", "", ""); }
     // Replaces the pictures; the content size becomes the normal picture's size.
-    void loadTextures(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "");
+    void setPictures(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "");
     Sprite* disabledSprite() const { return disabled_; }
     Sprite* shownPicture() const;  // the picture drawn now, or null
-    bool isScale9Enabled() const { return scale9_; }
+    bool isNineSliceEnabled() const { return nineSlice_; }
     void setContentSize(Size s) override;
     void draw(Canvas& canvas, const DrawState& state) override;
     ~Button() override;
-    void setScale9Enabled(bool on);  // with no insets the picture shows at its own size
+    void setNineSliceEnabled(bool on);  // with no insets the picture shows at its own size
     void setTitleText(const std::string& text);
     void setTitleFontName(const std::string& font);
     void setTitleFontSize(float size);
@@ -119,7 +119,7 @@ private:
     float titleSize_ = 20;
     Color3 titleColor_{255, 255, 255};
     bool enabled_ = true;
-    bool scale9_ = false;
+    bool nineSlice_ = false;
 };
 
 class ImageView : public Widget {
@@ -127,7 +127,7 @@ public:
     static ImageView* create(const std::string& file);
     bool init(const std::string& file);
     bool init() override { return init(""); }
-    bool loadTexture(const std::string& file);
+    bool setPicture(const std::string& file);
     Sprite* sprite() const { return sprite_; }
     void draw(Canvas& canvas, const DrawState& state) override;
     void describe(ValueMap& out) const override;
@@ -244,8 +244,8 @@ private:
 class ListView : public ScrollView {
 public:
     static ListView* create();
-    void pushBackItem(Widget* item);
-    void setItemsMargin(float m) { margin_ = m; }
+    void addItem(Widget* item);
+    void setItemGap(float m) { margin_ = m; }
     std::size_t itemCount() const { return items_.size(); }
     Widget* item(std::size_t i) const { return items_.at(i); }
     ~ListView() override;

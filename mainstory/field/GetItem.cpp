@@ -4,7 +4,7 @@
 #include "engine/core/value.h"
 #include "engine/scene/action.h"
 #include "engine/scene/audio.h"
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 
 GetItem* GetItem::create() { return eng::createObject<GetItem>(); }
 

@@ -3,7 +3,7 @@
 #include "engine/core/value.h"
 #include "engine/scene/audio.h"
 #include "engine/scene/engine.h"
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 
 #include "mainstory/ending/MonitorScene.h"
 

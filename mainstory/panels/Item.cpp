@@ -1,6 +1,6 @@
 #include "mainstory/panels/Item.h"
 
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 
 Item* Item::create() { return eng::createObject<Item>(); }
 

@@ -1,6 +1,6 @@
 #include "mainstory/panels/MemoStages.h"
 
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 
 CsvTable MemoStages::currentTable() {
     return readCsvTable(SaveData::loadBool("NextMission") ? kTableMission2 : kTableMission1);

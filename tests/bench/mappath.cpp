@@ -13,7 +13,7 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
-#include "shell/game_application.h"
+#include "shell/GameApplication.h"
 
 namespace {
 

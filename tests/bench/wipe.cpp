@@ -7,7 +7,7 @@
 
 #include "engine/core/files.h"
 #include "engine/core/store.h"
-#include "shell/save_data.h"
+#include "shell/SaveData.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "engine/scene/audio.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/node.h"
-#include "shell/game_application.h"
-#include "shell/save_data.h"
+#include "shell/GameApplication.h"
+#include "shell/SaveData.h"
 
 namespace dialogue_test {
 

@@ -15,8 +15,8 @@
 #include "engine/core/plist.h"
 #include "engine/core/store.h"
 #include "engine/scene/engine.h"
-#include "shell/game_application.h"
-#include "shell/save_data.h"
+#include "shell/GameApplication.h"
+#include "shell/SaveData.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@ using scenetest::EngineTest;
 
 namespace {
 
-class Recording : public IntervalAction {
+class Recording : public TimedAction {
 public:
     static Recording* create(float seconds, std::vector<float>* out) {
         auto* r = new Recording();

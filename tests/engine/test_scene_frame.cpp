@@ -80,7 +80,7 @@ TEST_F(FrameTest, ActionRunDuringAFrameFirstStepsInTheNextFrameAtElapsedZero) {
     Probe* probe = Probe::create();
     layer->addChild(probe);
 
-    struct Custom : IntervalAction {
+    struct Custom : TimedAction {
         std::vector<float>* seen;
         void progress(float t) override { seen->push_back(t); }
         Action* clone() const override { return nullptr; }
@@ -282,15 +282,15 @@ TEST_F(FrameTest, StoppedLoopRunsAndDrawsNothing) {
     Vec2 at = p->position();
     unsigned count = engine().frameCount();
 
-    engine().stopAnimation();
-    EXPECT_FALSE(engine().isAnimating());
+    engine().stopFrameLoop();
+    EXPECT_FALSE(engine().isFrameLoopRunning());
     frames(10);
     EXPECT_EQ(engine().frameCount(), count);
     EXPECT_EQ(updates, 2);
     EXPECT_EQ(p->position(), at);
     EXPECT_EQ(drawer.scenes.size(), 2u);
 
-    engine().startAnimation();
+    engine().startFrameLoop();
     frames(1);
     EXPECT_EQ(updates, 3);
     EXPECT_EQ(engine().frameCount(), count + 1);

@@ -248,7 +248,7 @@ TEST_F(StackTest, LayersFillTheVisibleSizeAndRootLayerIsTheFirstLayer) {
     Node* layer = s->rootLayer();
     EXPECT_EQ(layer->contentSize(), Size(375, 667));
     EXPECT_EQ(layer->anchor(), Vec2(0, 0));
-    EXPECT_TRUE(layer->ignoresAnchorForPosition());
+    EXPECT_TRUE(layer->positionsAtCorner());
     EXPECT_EQ(layer->position(), Vec2(0, 0));
     EXPECT_EQ(plain->scene(), s);
     EXPECT_EQ(s->tag(), 1);

@@ -4,7 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include <filesystem>
+
 #include "engine/media/canvas.h"
+#include "engine/media/movie_decoder.h"
+#include "engine/scene/audio.h"
 #include "engine/platform/bridge.h"
 #include "engine/scene/action.h"
 #include "engine/ui/movie.h"
@@ -72,6 +76,25 @@ protected:
         return n;
     }
 
+    // A movie of the stand-in pack, copied in under movies/.
+    std::string packMovie(const std::string& rel) {
+        std::string name = "movies/" + std::filesystem::path(rel).filename().string();
+        std::filesystem::create_directories(dir_ + "/movies");
+        std::filesystem::copy_file(std::string(OSTERLAKE_PACK_DIR) + "/" + rel, path(name),
+                                   std::filesystem::copy_options::overwrite_existing);
+        return name;
+    }
+
+    // What the player shows now, as one number.
+    uint64_t shownHash() {
+        Canvas canvas(375, 667);
+        canvas.clear(Color4{255, 255, 255, 255});
+        player_->draw(canvas, DrawState());
+        uint64_t h = 1469598103934665603ull;
+        for (uint32_t px : canvas.image().pixels) h = (h ^ px) * 1099511628211ull;
+        return h;
+    }
+
     MoviePlayer* player_ = nullptr;
     std::vector<Seen> seen_;
     std::vector<std::string> platform_;
@@ -82,7 +105,7 @@ TEST_F(MovieTest, MissingFileCompletesOnceAfterTheDefaultDuration) {
     unsigned playFrame = playInFrame();
     EXPECT_TRUE(player_->isPlaying());
     EXPECT_EQ(MoviePlayer::current(), player_);
-    EXPECT_TRUE(logContains("movie file missing: gone.mp4"));
+    EXPECT_TRUE(logContains("movie gone.mp4 cannot be played: file not found"));
     EXPECT_FLOAT_EQ(player_->duration(), 2.0f);
     int waited = framesUntilCompleted(200);
     EXPECT_GE(waited, 119);
@@ -96,15 +119,102 @@ TEST_F(MovieTest, MissingFileCompletesOnceAfterTheDefaultDuration) {
     EXPECT_EQ(platform_, (std::vector<std::string>{"play gone.mp4", "completed gone.mp4"}));
 }
 
-TEST_F(MovieTest, DurationFileBesideTheMovie) {
-    write("movies/intro.mp4", "not really a movie");
-    write("movies/intro.mp4.duration", "0.5\n");
-    player_->setFileName("movies/intro.mp4");
+// Files that exist but hold no playable movie: each is named in the log once and still
+// completes, after the default, so whatever waits for the movie goes on.
+TEST_F(MovieTest, UnplayableFilesAreLoggedOnceAndCompleteAfterTheDefault) {
+    std::string good = packMovie("Result/clear.mp4");
+    std::string bytes = Files::readText(path(good));
+    const std::pair<const char*, std::string> cases[] = {
+        {"movies/empty.mp4", std::string()},
+        {"movies/truncated.mp4", bytes.substr(0, bytes.size() / 3)},
+        {"movies/text.mp4", "not really a movie"},
+    };
+    for (const auto& [name, content] : cases) {
+        SCOPED_TRACE(name);
+        write(name, content);
+        for (int run = 0; run < 2; ++run) {
+            seen_.clear();
+            clearLog();
+            player_->setFileName(name);
+            playInFrame();
+            EXPECT_FLOAT_EQ(player_->duration(), 2.0f);
+            EXPECT_EQ(logContains(std::string("movie ") + name + " cannot be played"), run == 0);
+            int waited = framesUntilCompleted(200);
+            EXPECT_GE(waited, 119);
+            EXPECT_LE(waited, 122);
+        }
+    }
+}
+
+TEST_F(MovieTest, CompletesAtTheContainersDurationWithItsSound) {
+    std::string name = packMovie("Result/failed_2.mp4");
+    std::string why;
+    auto decoder = MovieDecoder::open(path(name), Size(), true, 44100, 2, why);
+    ASSERT_TRUE(decoder) << why;
+    ASSERT_TRUE(decoder->sound());
+    EXPECT_NEAR(decoder->sound()->seconds(), decoder->duration(), 0.05);
+    Audio::clearCalls();
+    player_->setFileName(name);
+    unsigned playFrame = playInFrame();
+    EXPECT_DOUBLE_EQ(player_->duration(), (float)decoder->duration());
+    int expected = (int)std::lround(decoder->duration() * 60);
+    int waited = framesUntilCompleted(expected + 10);
+    EXPECT_GE(waited, expected - 1);
+    EXPECT_LE(waited, expected + 2);
+    EXPECT_EQ(count(MovieEvent::Completed), 1);
+    std::vector<std::string> ops;
+    for (const AudioCall& c : Audio::calls())
+        if (c.op.find("MovieSound") != std::string::npos) ops.push_back(c.op);
+    EXPECT_EQ(ops, (std::vector<std::string>{"playMovieSound", "stopMovieSound"}));
+    ASSERT_FALSE(Audio::calls().empty());
+    EXPECT_EQ(Audio::calls().front().frame, playFrame);
+    EXPECT_EQ(Audio::calls().front().file, name);
+}
+
+// The picture follows the game clock: the same frames at the same times in every run, and
+// they move.
+TEST_F(MovieTest, PicturesFollowTheGameClock) {
+    std::string name = packMovie("images/OP_音修正版.mp4");
+    player_->setFileName(name);
+    std::vector<uint64_t> first;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        std::vector<uint64_t> hashes;
+        playInFrame();
+        hashes.push_back(shownHash());
+        for (int step : {30, 45}) {
+            frames(step);
+            hashes.push_back(shownHash());
+        }
+        EXPECT_DOUBLE_EQ(player_->playedSeconds(), 75 / 60.0);
+        EXPECT_NE(hashes[0], hashes[1]);
+        EXPECT_NE(hashes[1], hashes[2]);
+        if (run == 0) first = hashes;
+        else EXPECT_EQ(hashes, first);
+        player_->stop();
+        frames(1);
+    }
+    // Golden: the decoded pictures of the pack's opening movie at 0, 0.5 and 1.25 s.
+    EXPECT_EQ(first, (std::vector<uint64_t>{4621068645157758786ull, 4894793373357891792ull, 6588214901178994244ull}));
+}
+
+TEST_F(MovieTest, PausedAndCoveredTimeHoldsThePictureAndTheSound) {
+    std::string name = packMovie("Result/clear.mp4");
+    player_->setFileName(name);
     playInFrame();
-    EXPECT_FLOAT_EQ(player_->duration(), 0.5f);
-    int waited = framesUntilCompleted(100);
-    EXPECT_GE(waited, 29);
-    EXPECT_LE(waited, 32);
+    frames(20);
+    Audio::clearCalls();
+    player_->pause();
+    uint64_t held = shownHash();
+    frames(50);
+    EXPECT_EQ(shownHash(), held);
+    EXPECT_DOUBLE_EQ(player_->playedSeconds(), 20 / 60.0);
+    player_->resume();
+    frames(20);
+    EXPECT_NE(shownHash(), held);
+    std::vector<std::string> ops;
+    for (const AudioCall& c : Audio::calls()) ops.push_back(c.op);
+    EXPECT_EQ(ops, (std::vector<std::string>{"pauseMovieSound", "resumeMovieSound"}));
 }
 
 TEST_F(MovieTest, CompleteNowNeverInTheFrameOfPlay) {

@@ -185,7 +185,7 @@ TEST_F(Sprites, FramesPicturesAndRects) {
     EXPECT_EQ(s->contentSize(), Size(55, 45));
 
     ASSERT_TRUE(s->setTextureFile("knob.png"));
-    EXPECT_EQ(s->textureRect(), Rect(0, 0, 20, 14));
+    EXPECT_EQ(s->pictureRect(), Rect(0, 0, 20, 14));
     EXPECT_EQ(s->contentSize(), Size(20, 14));
     EXPECT_EQ(s->shownFile(), "knob.png");
     EXPECT_EQ(s->shownFrameName(), "");

@@ -210,7 +210,7 @@ TEST_F(TileMapTest, TileSpritesSitOnTheirCellsLowerLeftCorner) {
     EXPECT_EQ(s->position(), Vec2(8, 16));
     EXPECT_EQ(s->contentSize(), Size(8, 8));
     EXPECT_EQ(s->boundingBox().origin, Vec2(8, 16));
-    EXPECT_EQ(s->textureRect(), Rect(8, 0, 8, 8));  // the green tile
+    EXPECT_EQ(s->pictureRect(), Rect(8, 0, 8, 8));  // the green tile
     EXPECT_EQ(l->tileAt(1, 0), s);
     EXPECT_EQ(l->tileAt(0, 1), nullptr);  // empty cell
     EXPECT_EQ(l->tileAt(9, 9), nullptr);

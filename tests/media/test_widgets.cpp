@@ -44,7 +44,7 @@ TEST_F(WidgetTest, ButtonTakesItsPictureSizeAndReportsItself) {
     Button* b = addButton(root_, log);
     EXPECT_EQ(b->contentSize(), Size(40, 20));
     EXPECT_EQ(b->anchor(), Vec2(0.5f, 0.5f));
-    b->setScale9Enabled(true);  // no insets: the picture keeps its own size
+    b->setNineSliceEnabled(true);  // no insets: the picture keeps its own size
     EXPECT_EQ(b->contentSize(), Size(40, 20));
     EXPECT_EQ(b->shownPicture()->contentSize(), Size(40, 20));
     b->setTitleText("OK");
@@ -501,8 +501,8 @@ TEST_F(ScrollViewTest, ZeroSizedViewTakesNoTouches) {
 TEST_F(ScrollViewTest, ListViewStacksItemsFromTheTop) {
     ListView* list = ListView::create();
     list->setViewSize(Size(100, 50));
-    list->setItemsMargin(5);
-    for (int i = 0; i < 3; ++i) list->pushBackItem(ImageView::create("btn.png"));
+    list->setItemGap(5);
+    for (int i = 0; i < 3; ++i) list->addItem(ImageView::create("btn.png"));
     root_->addChild(list);
     EXPECT_EQ(list->itemCount(), 3u);
     EXPECT_EQ(list->innerSize().height, 70.0f);  // 3 x 20 + 2 x 5

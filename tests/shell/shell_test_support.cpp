@@ -16,9 +16,9 @@
 #include "engine/scene/engine.h"
 #include "engine/ui/movie.h"
 #include "engine/ui/widgets.h"
-#include "shell/game_application.h"
-#include "shell/save_data.h"
-#include "shell/title_scene.h"
+#include "shell/GameApplication.h"
+#include "shell/SaveData.h"
+#include "shell/TitleScene.h"
 
 namespace shelltest {
 

@@ -698,6 +698,26 @@ def sounds(out, lame):
 
 
 # ---------------------------------------------------------------- main
+def make_movie(ffmpeg, font, path, name):
+    """A short H.264 + AAC movie: a moving test picture with the file's name, and a tone.
+    Single-threaded with bit-exact flags, so the same inputs give the same bytes."""
+    seconds = P.MOVIE_SECONDS
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with tempfile.TemporaryDirectory() as tmp:
+        label = os.path.join(tmp, "label.txt")
+        with open(label, "w", encoding="utf-8") as f:
+            f.write(name)
+        video = ("testsrc2=size=%dx%d:rate=30:duration=%s,drawtext=fontfile=%s:textfile=%s:fontsize=14:"
+                 "fontcolor=white:box=1:boxcolor=black@0.8:x=(w-text_w)/2:y=(h-text_h)/2"
+                 % (P.MOVIE_SIZE[0], P.MOVIE_SIZE[1], seconds, font, label))
+        tone = "sine=frequency=%d:sample_rate=44100:duration=%s" % (220 + zlib.crc32(name.encode()) % 440, seconds)
+        subprocess.run([ffmpeg, "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", video,
+                        "-f", "lavfi", "-i", tone, "-c:v", "libx264", "-preset", "veryfast", "-threads", "1",
+                        "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "48k", "-ac", "1",
+                        "-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact",
+                        "-map_metadata", "-1", path], check=True)
+
+
 def extension_modules(prefix):
     import importlib
     here = os.path.dirname(os.path.abspath(__file__))
@@ -712,6 +732,8 @@ def main():
     ap.add_argument("--font", required=True)
     ap.add_argument("--licence", required=True)
     ap.add_argument("--lame", default="lame")
+    ap.add_argument("--ffmpeg", default="ffmpeg")
+    ap.add_argument("--label-font", required=True)
     a = ap.parse_args()
     out = a.out
     if os.path.isdir(out):
@@ -737,8 +759,7 @@ def main():
     write(os.path.join(out, "Memo2/M2_囚人メモ.csv"), memo_csv())
     write(os.path.join(out, "images/Icon_Random.plist"), icon_random())
     for movie, folder in sorted(P.MOVIES.items()):
-        write(os.path.join(out, folder, movie), "stand-in movie %s\n" % movie)
-        write(os.path.join(out, folder, movie + ".duration"), "2\n")
+        make_movie(a.ffmpeg, a.label_font, os.path.join(out, folder, movie), movie)
     shutil.copyfile(a.font, os.path.join(out, "fonts/PixelMplus10-Regular.ttf"))
     shutil.copyfile(a.licence, os.path.join(out, "fonts/PixelMplus10-Regular.LICENSE.txt"))
     sounds(out, a.lame)

@@ -208,6 +208,8 @@ MUSIC = ["ヒューマン.mp3", "迷走～Vagus～.mp3", "聞き込み調査.mp3
 MOVIES = {"OP_音修正版.mp4": "images", "clear.mp4": "Result", "failed.mp4": "Result",
           "clear_2.mp4": "Result", "failed_2.mp4": "Result", "Side_clear.mp4": "SideStory",
           "Side_failed.mp4": "SideStory"}
+MOVIE_SECONDS = 2       # every movie of the pack, the stand-in's old default
+MOVIE_SIZE = (188, 334)  # half the screen, the screen's shape
 
 TITLE_BUTTONS = ["new_game.png", "load_game.png", "record.png", "サイドストーリー.png"]
 CSV_FILES = ["images/M1_選択肢.csv", "images/M2_選択肢.csv", "Memo1/M1_囚人メモ.csv",

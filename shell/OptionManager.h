@@ -1,0 +1,19 @@
+#pragma once
+// The options screen: links to the recommended apps, the review page and the maker's page.
+#include "engine/core/object.h"
+#include "engine/scene/node.h"
+#include "engine/scene/touch.h"
+
+class OptionManager : public eng::Layer {
+public:
+    static eng::Scene* createScene();
+    bool init() override;
+    bool onTouchBegan(eng::Touch* touch);
+    void onTouchEnded(eng::Touch* touch);
+
+    enum Tag { kInner = 1, kHeading = 2, kRecommended = 4, kReview = 5, kSocial = 7, kBack = 19 };
+
+private:
+    void onButton(eng::Node* sender);
+    eng::Retained<eng::OneTouchListener> listener_;
+};
