@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,30 @@ protected:
         eng::Files::clearSearchPaths();
         for (const std::string& path : GameApplication::searchPaths()) eng::Files::addSearchPath(path);
         eng::Files::dropLookupCache();
+    }
+
+    // A copy of the pack (by links) as the resource root, with `content` in place of the file at
+    // `rel`; the way down to it is made of folders of links.
+    void usePackWith(const std::string& rel, const std::string& content) {
+        namespace fs = std::filesystem;
+        const fs::path pack(OSTERLAKE_PACK_DIR);
+        const std::string root = makeTempFolder();
+        extraFolders_.push_back(root);
+        const fs::path relative(rel);
+        fs::path from = pack, to = root;
+        for (auto part = relative.begin(); part != relative.end(); ++part) {
+            for (const auto& entry : fs::directory_iterator(from))
+                if (entry.path().filename() != *part) fs::create_symlink(entry.path(), to / entry.path().filename());
+            from /= *part;
+            to /= *part;
+            if (std::next(part) != relative.end()) fs::create_directory(to);
+        }
+        std::ofstream(to, std::ios::binary) << content;
+        usePack(root);
+    }
+    static std::string readPackFile(const std::string& rel) {
+        std::ifstream in(std::string(OSTERLAKE_PACK_DIR) + "/" + rel, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     // Builds the field as a continued game on floor `file` of the mission.

@@ -111,6 +111,41 @@ TEST_F(FieldSetup, DoorsStandWhereTheirObjectsSayAndTheOneAtTheStartOpens) {
     }
 }
 
+// A door object without a picture is skipped but counts for the tags: each rectangle still
+// opens its own door.
+TEST_F(FieldSetup, ADoorAfterAnObjectWithoutPictureOpensWhenWalkedInto) {
+    const std::string rel = "M1/map/2F.tmx";
+    std::string tmx = readPackFile(rel);
+    const std::size_t group = tmx.find("name=\"Flag\"");
+    ASSERT_NE(group, std::string::npos);
+    const std::size_t second = tmx.find("<object ", tmx.find("</object>", group));
+    tmx.insert(second, "<object id=\"9999\" x=\"0\" y=\"0\" width=\"32\" height=\"32\"><properties>"
+                       "<property name=\"OpenGateName\" value=\"\"/></properties></object>\n   ");
+    usePackWith(rel, tmx);
+    Stage1Scene* f = start(1, "2F.tmx");
+    const auto& doors = f->getDoors();
+    ASSERT_GE(doors.size(), 3u);
+    EXPECT_EQ(doors[0].tag, 0);
+    EXPECT_EQ(doors[1].tag, 236);
+    EXPECT_EQ(f->getMapLayer()->childByTag(118), nullptr);
+    for (std::size_t i = 1; i < doors.size(); ++i) {
+        SCOPED_TRACE(i);
+        eng::Node* door = f->getMapLayer()->childByTag(doors[i].tag);
+        if (!door) continue;  // the one the hero was placed on
+        const std::string sound = door->name() == "door10.png" || door->name() == "door11.png" ? "dooropen.mp3"
+                                  : door->name() == "door4.png" || door->name() == "door6.png" ||
+                                          door->name() == "door7.png" || door->name() == "door8.png" ||
+                                          door->name() == "door9.png"
+                                      ? "se_maoudamashii_se_door02.mp3"
+                                      : "jail-door-close1.mp3";
+        const int before = effectsOf(sound);
+        teleport(doors[i].rect.center());
+        frames(1);
+        EXPECT_EQ(f->getMapLayer()->childByTag(doors[i].tag), nullptr);
+        EXPECT_EQ(effectsOf(sound), before + 1);
+    }
+}
+
 TEST_F(FieldSetup, RoomsReadNoDoors) {
     for (const char* file : {"Juiler_room_C.tmx", "Medical_office.tmx", "Work_warehouse2.tmx", "Cell.tmx"}) {
         SCOPED_TRACE(file);
