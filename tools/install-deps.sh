@@ -32,6 +32,8 @@ packages=(
   xauth
   xdotool
   x11-apps
+  clang
+  libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

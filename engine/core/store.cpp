@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -221,7 +222,11 @@ struct KeyValueStore::Impl {
         if (!type) return {};
         if (!std::strcmp(type, kInt)) return Value(sqlite3_column_int(st, i + 1));
         if (!std::strcmp(type, kBool)) return Value(sqlite3_column_int(st, i + 1) != 0);
-        if (!std::strcmp(type, kFloat)) return Value(static_cast<float>(sqlite3_column_double(st, i + 1)));
+        if (!std::strcmp(type, kFloat)) {
+            // SQLite keeps a NaN as NULL, which would read back as 0.
+            if (sqlite3_column_type(st, i + 1) == SQLITE_NULL) return Value(std::numeric_limits<float>::quiet_NaN());
+            return Value(static_cast<float>(sqlite3_column_double(st, i + 1)));
+        }
         const unsigned char* text = sqlite3_column_text(st, i + 1);
         int size = sqlite3_column_bytes(st, i + 1);
         return Value(std::string(text ? reinterpret_cast<const char*>(text) : "", static_cast<std::size_t>(size)));
@@ -274,6 +279,8 @@ void KeyValueStore::close() {
     flushCommit();
     impl_->closeDb();
 }
+
+void KeyValueStore::closeWithoutCommit() { impl_->closeDb(); }  // closing rolls the open transaction back
 
 bool KeyValueStore::isOpen() const { return impl_->db != nullptr; }
 const std::string& KeyValueStore::path() const { return impl_->path; }

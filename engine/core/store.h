@@ -17,6 +17,7 @@ public:
     // when no file could be used: the store then keeps values in memory for this session.
     bool open(const std::string& path);
     void close();  // commits what is pending
+    void closeWithoutCommit();  // what was not flushed is lost, as when the process is killed
     bool isOpen() const;
     const std::string& path() const;
 

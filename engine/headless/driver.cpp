@@ -15,11 +15,15 @@
 #include "engine/core/random.h"
 #include "engine/core/store.h"
 #include "engine/media/canvas.h"
+#include "engine/media/capture.h"
+#include "engine/media/label.h"
+#include "engine/media/sprite.h"
 #include "engine/media/texture.h"
 #include "engine/platform/bridge.h"
 #include "engine/scene/audio.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/movie.h"
+#include "engine/ui/widgets.h"
 
 namespace eng {
 
@@ -181,6 +185,9 @@ std::string nodeJson(Node* n) {
     out += ",\"globalZ\":" + jsonNumber(n->globalZ());
     out += std::string(",\"visible\":") + (n->isVisible() ? "true" : "false");
     out += ",\"opacity\":" + std::to_string(n->opacity());
+    out += ",\"scale\":[" + jsonNumber(n->scaleX()) + ',' + jsonNumber(n->scaleY()) + ']';
+    Color3 col = n->color();
+    out += ",\"color\":[" + std::to_string(col.r) + ',' + std::to_string(col.g) + ',' + std::to_string(col.b) + ']';
     ValueMap extra;
     n->describe(extra);
     for (const auto& [k, v] : extra) out += ',' + jsonString(k) + ':' + jsonValue(v);
@@ -237,6 +244,26 @@ std::string storeJson() {
     return out + "\n]\n";
 }
 
+// ---- node properties -------------------------------------------------------------------------
+
+// The picture a node shows: a sprite's frame name (its file when made from one), a button's or
+// image view's picture. False when the node shows no picture of its own.
+bool shownFrame(Node* n, std::string& out) {
+    Sprite* s = dynamic_cast<Sprite*>(n);
+    if (auto* b = dynamic_cast<Button*>(n)) s = b->shownPicture();
+    else if (auto* iv = dynamic_cast<ImageView*>(n)) s = iv->sprite();
+    else if (!s) return false;
+    out = !s ? std::string() : !s->shownFrameName().empty() ? s->shownFrameName() : s->shownFile();
+    return true;
+}
+
+bool shownText(Node* n, std::string& out) {
+    if (auto* l = dynamic_cast<Label*>(n)) out = l->string();
+    else if (auto* b = dynamic_cast<Button*>(n)) out = b->titleText();
+    else return false;
+    return true;
+}
+
 // ---- script running --------------------------------------------------------------------------
 
 struct ScriptError {
@@ -280,7 +307,7 @@ float toFloat(const std::string& s, const char* what) {
 
 class Runner {
 public:
-    explicit Runner(std::ostream& out) : out_(out) {}
+    Runner(std::ostream& out, std::function<bool()> launch) : out_(out), launch_(std::move(launch)) {}
 
     // Log lines may come from other threads (audio, loaders).
     void emit(const std::string& line) {
@@ -383,6 +410,74 @@ private:
         }
     }
 
+    // As after a kill: unflushed store writes and pending call-backs are lost, the engine starts
+    // afresh and the application is made and launched again over the same store and folders.
+    void restart() {
+        if (!launch_) throw ScriptError{"restart needs the game's start-up"};
+        finishCaptures();
+        KeyValueStore& store = KeyValueStore::shared();
+        std::string storePath = store.path();
+        store.closeWithoutCommit();
+        delete Application::instance();
+        Engine::reset();
+        Engine::get().setFrameDrawer(&SoftwareRenderer::shared());
+        Files::clearSearchPaths();
+        Files::dropLookupCache();
+        FrameCache::shared().clear();
+        TextureRegistry::shared().clear();
+        dropUnusedFontAtlases();
+        if (!storePath.empty()) store.open(storePath);
+        install();
+        emit(EventLine("restart").done());
+        if (!launch_()) throw ScriptError{"the restarted game did not launch"};
+    }
+
+    // Tags, then the property name: the first word that is not a number.
+    std::size_t propIndex(const std::vector<std::string>& w, const char* usage) {
+        std::size_t i = 1;
+        while (i < w.size() && (std::isdigit(static_cast<unsigned char>(w[i][0])) || w[i][0] == '-')) ++i;
+        if (i == 1 || i >= w.size()) throw ScriptError{std::string("usage: ") + usage};
+        return i;
+    }
+
+    // The property's value as JSON, and its text form for comparing; "absent" for a missing node.
+    struct Prop {
+        bool numeric = false;
+        double number = 0;
+        std::string text;
+        std::string json;
+    };
+    static void knownProp(const std::string& name) {
+        for (const char* k : {"x", "y", "frame", "opacity", "visible", "gz", "text"})
+            if (name == k) return;
+        throw ScriptError{"unknown property " + name + " (x, y, frame, opacity, visible, gz, text)"};
+    }
+    Prop readProp(Node* n, const std::string& name) {
+        knownProp(name);
+        Prop p;
+        auto num = [&](double v) {
+            p.numeric = true;
+            p.number = v;
+            p.json = jsonNumber(v);
+            p.text = p.json;
+        };
+        if (name == "x") num(n->position().x);
+        else if (name == "y") num(n->position().y);
+        else if (name == "opacity") num(n->opacity());
+        else if (name == "gz") num(n->globalZ());
+        else if (name == "visible") {
+            p.text = n->isVisible() ? "true" : "false";
+            p.json = p.text;
+        } else if (name == "frame" || name == "text") {
+            std::string v;
+            bool ok = name == "frame" ? shownFrame(n, v) : shownText(n, v);
+            if (!ok) throw ScriptError{"a " + n->className() + " has no " + name};
+            p.text = v;
+            p.json = jsonString(v);
+        }
+        return p;
+    }
+
     void tap(Vec2 at) {
         Engine::get().queueTouch(TouchPhase::Began, 0, at);
         frames(1);
@@ -446,6 +541,59 @@ private:
                                              : TouchPhase::Cancelled;
             e.queueTouch(phase, static_cast<int>(toLong(w[1], "touch id")),
                          Vec2(toFloat(w[2], "x"), toFloat(w[3], "y")));
+        } else if (c == "touches") {
+            // One event carrying several touches: touches PHASE ID X Y [PHASE ID X Y...]
+            const char* usage = "touches down|move|up|cancel ID X Y [...] (one phase for all)";
+            if (w.size() < 5 || (w.size() - 1) % 4 != 0) throw ScriptError{std::string("usage: ") + usage};
+            std::vector<Touch> list;
+            for (std::size_t i = 1; i < w.size(); i += 4) {
+                if (w[i] != w[1]) throw ScriptError{"one event has one phase: " + w[1] + " and " + w[i]};
+                Touch t;
+                t.id = static_cast<int>(toLong(w[i + 1], "touch id"));
+                t.location = Vec2(toFloat(w[i + 2], "x"), toFloat(w[i + 3], "y"));
+                for (const Touch& o : list)
+                    if (o.id == t.id) throw ScriptError{"touch id " + w[i + 1] + " twice in one event"};
+                list.push_back(t);
+            }
+            const std::string& ph = w[1];
+            if (ph != "down" && ph != "move" && ph != "up" && ph != "cancel") throw ScriptError{std::string("usage: ") + usage};
+            TouchPhase phase = ph == "down" ? TouchPhase::Began
+                               : ph == "move" ? TouchPhase::Moved
+                               : ph == "up"   ? TouchPhase::Ended
+                                              : TouchPhase::Cancelled;
+            e.queueTouches(phase, list);
+        } else if (c == "prop") {
+            const char* usage = "prop TAG [TAG...] PROP";
+            std::size_t i = propIndex(w, usage);
+            if (i + 1 != w.size()) throw ScriptError{std::string("usage: ") + usage};
+            auto t = tags(w, 1, i);
+            Node* n = findByTagPath(t);
+            if (!n) throw ScriptError{"no node with tags " + tagText(t)};
+            Prop p = readProp(n, w[i]);
+            emit(EventLine("prop").str("tags", tagText(t)).str("prop", w[i]).raw("value", p.json).done());
+        } else if (c == "expect-prop") {
+            const char* usage = "expect-prop TAG [TAG...] PROP VALUE [TOLERANCE]";
+            std::size_t i = propIndex(w, usage);
+            if (i + 1 >= w.size()) throw ScriptError{std::string("usage: ") + usage};
+            auto t = tags(w, 1, i);
+            const std::string& name = w[i];
+            Node* n = findByTagPath(t);
+            bool numeric = name == "x" || name == "y" || name == "opacity" || name == "gz";
+            std::string want = numeric || name == "visible" ? w[i + 1] : restAfter(line, i + 1);
+            if (numeric && w.size() > i + 3) throw ScriptError{std::string("usage: ") + usage};
+            if (!numeric && name == "visible" && w.size() != i + 2) throw ScriptError{std::string("usage: ") + usage};
+            float tolerance = numeric && w.size() == i + 3 ? toFloat(w[i + 2], "tolerance") : 0.001f;
+            float wanted = numeric ? toFloat(want, "value") : 0;
+            if (!n) {
+                knownProp(name);
+                return fail(number, line, want, "absent");
+            }
+            Prop p = readProp(n, name);
+            bool ok = numeric ? std::fabs(p.number - wanted) <= tolerance : p.text == want;
+            if (!ok) return fail(number, line, want, p.text);
+        } else if (c == "restart") {
+            need(w, 1, "restart");
+            restart();
         } else if (c == "tap") {
             need(w, 3, "tap X Y");
             tap(Vec2(toFloat(w[1], "x"), toFloat(w[2], "y")));
@@ -591,6 +739,7 @@ private:
     }
 
     std::ostream& out_;
+    std::function<bool()> launch_;  // the game's start-up and launch; null on a built scene
     std::mutex mutex_;
     std::vector<std::string> logs_;    // since the last clear-events
     std::vector<std::string> sounds_;  // effect and music files since the last clear-events
@@ -601,7 +750,7 @@ private:
 Runner* Runner::current_ = nullptr;
 
 int runWith(std::istream& script, std::ostream& events, const std::function<bool()>& launch) {
-    Runner runner(events);
+    Runner runner(events, launch);
     runner.install();
     int code = 0;
     if (launch && !launch()) code = 1;

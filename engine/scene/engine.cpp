@@ -17,6 +17,9 @@ constexpr Size kDefaultDesign{375, 667};
 }  // namespace
 
 Application::Application() { gApplication = this; }
+Application::~Application() {
+    if (gApplication == this) gApplication = nullptr;
+}
 Application* Application::instance() { return gApplication; }
 
 struct Engine::Impl {

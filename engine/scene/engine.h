@@ -32,7 +32,7 @@ struct Transition {
 class Application {
 public:
     struct ContextAttributes { int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8, samples = 0; };
-    virtual ~Application() = default;
+    virtual ~Application();
     virtual ContextAttributes contextAttributes() { return {}; }
     virtual bool launchFinished() = 0;
     virtual void enteredBackground() {}

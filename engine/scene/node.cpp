@@ -69,6 +69,11 @@ void Node::addChild(Node* child, int localZ, const std::string& name) {
 
 void Node::insertChild(Node* child, int z) {
     if (!child || child == this) return;
+    Node* holder = contentParent();
+    if (holder && holder != this && holder != child) {
+        holder->insertChild(child, z);
+        return;
+    }
     if (child->parent_) {
         logf("addChild: %s already has a parent, not added", child->className().c_str());
         return;
@@ -100,12 +105,18 @@ void Node::setLocalZ(int z) {
 }
 
 Node* Node::childByTag(int tag) const {
+    Node* holder = const_cast<Node*>(this)->contentParent();
+    if (holder && holder != this)
+        if (Node* c = holder->childByTag(tag)) return c;
     for (Node* c : children_)
         if (c->tag_ == tag) return c;
     return nullptr;
 }
 
 Node* Node::childByName(const std::string& name) const {
+    Node* holder = const_cast<Node*>(this)->contentParent();
+    if (holder && holder != this)
+        if (Node* c = holder->childByName(name)) return c;
     for (Node* c : children_)
         if (c->name_ == name) return c;
     return nullptr;
@@ -116,7 +127,12 @@ void Node::removeFromParent(bool cleanup) {
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
-    if (!child || child->parent_ != this) return;
+    if (!child) return;
+    if (child->parent_ != this) {
+        Node* holder = contentParent();
+        if (holder && holder != this && child->parent_ == holder) holder->removeChild(child, cleanup);
+        return;
+    }
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;
     children_.erase(it);
@@ -132,6 +148,11 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 }
 
 void Node::removeAllChildren(bool cleanup) {
+    Node* holder = contentParent();
+    if (holder && holder != this) {
+        holder->removeAllChildren(cleanup);
+        return;
+    }
     if (children_.empty()) return;
     std::vector<Node*> gone;
     gone.swap(children_);

@@ -49,6 +49,9 @@ public:
     void removeChildByTag(int tag, bool cleanup = true);
     void removeAllChildren(bool cleanup = true);
     Scene* scene() const;  // the scene this node is in, or null
+    // Where addChild puts children, and where look-ups and removals by the calls above look
+    // first: the node itself, or the scrolling content of a scroll view.
+    virtual Node* contentParent() { return this; }
 
     // Z order. Changing the local z makes the node the newest arrival among equals.
     int localZ() const { return localZ_; }

@@ -502,6 +502,20 @@ private:
 
 constexpr int kBarFrames = 40;  // the bar stays this long after the content stops
 
+// The inner container: tells its view when its anchor or size changes.
+class ScrollContent : public LayoutWidget {
+public:
+    ScrollView* view = nullptr;
+    void setAnchor(Vec2 a) override {
+        LayoutWidget::setAnchor(a);
+        if (view) view->scrollToTop();
+    }
+    void setContentSize(Size s) override {
+        LayoutWidget::setContentSize(s);
+        if (view) view->scrollToTop();
+    }
+};
+
 } // namespace
 
 ScrollView* ScrollView::create() { return createObject<ScrollView>(); }
@@ -510,19 +524,43 @@ bool ScrollView::init() {
     if (!LayoutWidget::init()) return false;
     setClippingEnabled(true);
     touchEnabled_ = true;
-    inner_ = LayoutWidget::create();
-    if (!inner_) return false;
-    inner_->retain();  // kept even if someone empties the view's children
-    addChild(inner_);
+    auto* content = createObject<ScrollContent>();
+    if (!content) return false;
+    content->retain();
+    content->setPositionAtCorner(true);
+    addChild(content);
     bar_ = new (std::nothrow) ScrollBar(this);
-    if (!bar_) return false;
+    if (!bar_) {
+        content->release();
+        return false;
+    }
     addChild(bar_, 1 << 30);
+    // From here on addChild goes into the content.
+    inner_ = content;
+    content->view = this;
     return true;
 }
 
 ScrollView::~ScrollView() {
-    if (inner_) inner_->release();
+    if (inner_) {
+        static_cast<ScrollContent*>(inner_)->view = nullptr;
+        inner_->release();
+    }
     if (bar_) bar_->release();
+}
+
+Node* ScrollView::contentParent() { return inner_ ? static_cast<Node*>(inner_) : this; }
+
+void ScrollView::setContentSize(Size s) {
+    LayoutWidget::setContentSize(s);
+    if (inner_) scrollToTop();
+}
+
+void ScrollView::describe(ValueMap& out) const {
+    Size in = innerSize();
+    Vec2 at = inner_->position();
+    out["innerSize"] = ValueVector{Value(in.width), Value(in.height)};
+    out["offset"] = ValueVector{Value(at.x), Value(at.y)};
 }
 
 float ScrollView::scrollBarOpacity() const {
@@ -530,15 +568,9 @@ float ScrollView::scrollBarOpacity() const {
     return std::min(1.0f, (float)barFrames_ / (kBarFrames / 2));
 }
 
-void ScrollView::setViewSize(Size s) {
-    setContentSize(s);
-    scrollToTop();
-}
+void ScrollView::setViewSize(Size s) { setContentSize(s); }
 
-void ScrollView::setInnerSize(Size s) {
-    inner_->setContentSize(s);
-    scrollToTop();
-}
+void ScrollView::setInnerSize(Size s) { inner_->setContentSize(s); }
 
 Size ScrollView::innerSize() const { return inner_->contentSize(); }
 

@@ -173,15 +173,20 @@ protected:
     bool dragging_ = false;
 };
 
-// Vertical scroll view; initially shows the top of its content.
+// Vertical scroll view; initially shows the top of its content. The inner container is placed by
+// its lower-left corner whatever its anchor, and the view shows its top again whenever the
+// container's anchor or size or the view's size changes. Children added to the view (addChild,
+// addContent) go into the inner container and scroll; look-ups and removals look there first.
 class ScrollView : public DragView {
 public:
     static ScrollView* create();
     bool init() override;
     void setViewSize(Size s);  // = content size
+    void setContentSize(Size s) override;
     void setInnerSize(Size s);
     Size innerSize() const;
     LayoutWidget* inner() const { return inner_; }
+    Node* contentParent() override;
     void addContent(Node* child);
     void setBounceEnabled(bool on) { bounce_ = on; }
     void setInertiaEnabled(bool on) { inertia_ = on; }
@@ -196,6 +201,7 @@ public:
     bool isInertiaEnabled() const { return inertia_; }
     void update(float dt) override;  // inertia and bounce back
     float scrollBarOpacity() const;   // 0 when hidden; shown while the content moves
+    void describe(ValueMap& out) const override;  // inner size and offset
     ~ScrollView() override;
 protected:
     void pressTaken() override;

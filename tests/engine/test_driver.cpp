@@ -12,6 +12,8 @@
 #include "engine/core/store.h"
 #include "engine/headless/driver.h"
 #include "engine/media/canvas.h"
+#include "engine/media/sprite.h"
+#include "engine/ui/widgets.h"
 #include "engine/platform/bridge.h"
 #include "engine/scene/audio.h"
 #include "scene_support.h"
@@ -216,6 +218,132 @@ TEST_F(DriverTest, ShotWritesAPngOfTheLastFrame) {
     std::string out, png = dir / "shot.png";
     ASSERT_EQ(run("frames 1\nshot " + png + "\n", out), 0) << out;
     EXPECT_EQ(datatest::slurp(png).substr(0, 4), "\x89PNG");
+}
+
+// Two fingers in one script line reach an all-touches listener as one event.
+TEST_F(DriverTest, SeveralTouchesInOneEvent) {
+    std::vector<std::vector<int>> began, ended;
+    auto* all = AllTouchesListener::create();
+    all->onBegan = [&](const std::vector<Touch*>& ts) {
+        began.emplace_back();
+        for (Touch* t : ts) began.back().push_back(t->id);
+    };
+    all->onEnded = [&](const std::vector<Touch*>& ts) {
+        ended.emplace_back();
+        for (Touch* t : ts) ended.back().push_back(t->id);
+    };
+    engine().touches().addForNode(all, field->rootLayer());
+    std::string out;
+    ASSERT_EQ(run("frames 1\ntouches down 1 10 10 down 2 300 600\nframes 1\ntouches up 2 300 600 up 1 10 10\nframes 1\n", out), 0)
+        << out;
+    EXPECT_EQ(began, (std::vector<std::vector<int>>{{1, 2}}));
+    EXPECT_EQ(ended, (std::vector<std::vector<int>>{{2, 1}}));
+    for (const char* bad : {"touches down 1 10 10 up 2 20 20\n", "touches down 1 10 10 down 1 20 20\n",
+                            "touches down 1 10\n", "touches press 1 10 10\n"}) {
+        EXPECT_EQ(run(bad, out), 1) << bad;
+        EXPECT_TRUE(has(out, R"("event":"error")")) << bad << out;
+    }
+}
+
+// prop prints a property of a node found by its tag path; expect-prop checks it.
+TEST_F(DriverTest, PropAndExpectProp) {
+    Texture* tex = Texture::createFromImage(Image{2, 2, std::vector<uint32_t>(4, 0xff0000ffu)}, "");
+    FrameCache::shared().add(SheetFrame::createFromTexture(tex, "guard_0.png"), "guard_0.png");
+    Sprite* pose = Sprite::createFromFrameName("guard_0.png");
+    ASSERT_NE(pose, nullptr);
+    pose->setTag(8);
+    pose->setPosition(12.25f, -3);
+    pose->setOpacity(128);
+    pose->setGlobalZ(21);
+    pose->setVisible(false);
+    button->addChild(pose);
+    std::string out;
+    ASSERT_EQ(run("frames 1\nprop 3 5 8 x\nprop 3 frame\n"
+                  "expect-prop 3 x 100\nexpect-prop 3 5 8 y -3\nexpect-prop 8 x 12 0.3\n"
+                  "expect-prop 8 opacity 128\nexpect-prop 8 gz 21\nexpect-prop 3 5 8 visible false\n"
+                  "expect-prop 8 frame guard_0.png\n",
+                  out),
+              1)
+        << out;  // a plain node shows no frame
+    EXPECT_TRUE(has(out, R"("event":"prop","tags":"3 5 8","prop":"x","value":12.25})")) << out;
+    EXPECT_TRUE(has(out, R"("event":"error","line":3,"command":"prop 3 frame","message":"a Node has no frame")")) << out;
+    ASSERT_EQ(run("expect-prop 3 x 100\nexpect-prop 3 5 8 y -3\nexpect-prop 8 x 12 0.3\nexpect-prop 8 opacity 128\n"
+                  "expect-prop 8 gz 21\nexpect-prop 3 5 8 visible false\nexpect-prop 8 frame guard_0.png\n",
+                  out),
+              0)
+        << out;
+    struct Case {
+        const char* line;
+        const char* found;
+    };
+    for (const Case& c : {Case{"expect-prop 8 x 12", R"("found":"12.25")"},
+                          Case{"expect-prop 8 visible true", R"("found":"false")"},
+                          Case{"expect-prop 3 9 x 0", R"("found":"absent")"},
+                          Case{"expect-prop 8 frame guard_1.png", R"("found":"guard_0.png")"}}) {
+        EXPECT_EQ(run(std::string(c.line) + "\n", out), 1) << c.line;
+        EXPECT_TRUE(has(out, c.found)) << c.line << out;
+    }
+    for (const char* bad : {"expect-prop 8 width 3\n", "prop x\n", "expect-prop 8 x\n", "prop 42 x\n"}) {
+        EXPECT_EQ(run(bad, out), 1) << bad;
+        EXPECT_TRUE(has(out, R"("event":"error")")) << bad << out;
+    }
+}
+
+// The tree gives scale and colour, and a scroll view's inner size and offset.
+TEST_F(DriverTest, TreeShowsScaleColourAndScrollContent) {
+    button->setScale(0.5f, 2);
+    button->setColor(Color3{10, 20, 30});
+    ScrollView* list = ScrollView::create();
+    list->setTag(100);
+    list->setViewSize(Size(375, 200));
+    list->setInnerSize(Size(375, 500));
+    field->rootLayer()->addChild(list);
+    std::string out, tree = dir / "tree.json";
+    ASSERT_EQ(run("frames 1\ntree " + tree + "\n", out), 0) << out;
+    std::string t = datatest::slurp(tree);
+    EXPECT_TRUE(has(t, R"("tag":5,)")) << t;
+    EXPECT_TRUE(has(t, R"("opacity":255,"scale":[0.5,2],"color":[10,20,30])")) << t;
+    EXPECT_TRUE(has(t, R"("innerSize":[375,500])")) << t;
+    EXPECT_TRUE(has(t, R"("offset":[0,-300])")) << t;
+}
+
+// restart: the game starts again over the same store, which keeps only what was flushed.
+TEST_F(DriverTest, RestartKeepsTheFlushedStoreAndLaunchesAgain) {
+    static int launches = 0;
+    launches = 0;
+    struct Game : Application {
+        bool launchFinished() override {
+            ++launches;
+            KeyValueStore& s = KeyValueStore::shared();
+            s.setInt("launches", s.getInt("launches") + 1);
+            s.flush();
+            if (launches == 1) s.setBool("unflushed", true);
+            Scene* title = sceneWithLayer<ProbeLayer>();
+            title->setTag(1);
+            Engine::get().runFirstScene(title);
+            return true;
+        }
+    };
+    KeyValueStore::shared().close();
+    dir.write("run.script",
+              "frames 3\nexpect-key launches 1\nexpect-key unflushed true\nrestart\nexpect-depth 1\n"
+              "expect-key launches 2\nexpect-missing unflushed\nframes 1\nexpect-scene 1\n");
+    DriverOptions o;
+    o.resources = dir.path();
+    o.data = dir / "data";
+    o.script = dir / "run.script";
+    testing::internal::CaptureStdout();
+    int code = runDriver(o, [] { new Game(); });
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_EQ(launches, 2);
+    EXPECT_TRUE(has(out, R"({"frame":0,"event":"restart"})")) << out;
+    EXPECT_TRUE(std::filesystem::exists(dir / "data/store.sqlite"));
+    delete Application::instance();
+
+    // Without the game's start-up there is nothing to restart.
+    EXPECT_EQ(run("restart\n", out), 1);
+    EXPECT_TRUE(has(out, "restart needs")) << out;
 }
 
 // The binary: the same start-up as the window, the store under --data, exit codes.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/media/canvas.h"
@@ -496,6 +497,79 @@ TEST_F(ScrollViewTest, ZeroSizedViewTakesNoTouches) {
     view_->setViewSize(Size(0, 0));
     tap({0, 0});
     EXPECT_EQ(*behind, 1);
+}
+
+// The item list: a full-screen view anchored at its centre at (W/2, H/2 - 120) whose 2280-high
+// content is anchored at its centre too. Whatever the order of the set-up calls, the content's
+// lower-left corner is its position and its top meets the view's top, so button 0 at
+// (W/2, H + 1550) of the content shows at (187.5, 484).
+TEST_F(ScrollViewTest, AnchoredContentIsPlacedByItsCornerInAnyCallOrder) {
+    const Size win = Engine::get().visibleSize();
+    enum Step { ViewSize, InnerAnchor, InnerSize, AddButton };
+    std::vector<Step> steps{ViewSize, InnerAnchor, InnerSize, AddButton};
+    std::sort(steps.begin(), steps.end());
+    do {
+        ScrollView* list = ScrollView::create();
+        list->setAnchor(Vec2(0.5f, 0.5f));
+        list->setPosition(Vec2(win.width / 2, win.height / 2 - 120));
+        root_->addChild(list);
+        Button* b = Button::create("btn.png");
+        for (Step st : steps) {
+            switch (st) {
+            case ViewSize: list->setContentSize(win); break;
+            case InnerAnchor: list->inner()->setAnchor(Vec2(0.5f, 0.5f)); break;
+            case InnerSize: list->setInnerSize(Size(win.width, 2280)); break;
+            case AddButton:
+                b->setPosition(Vec2(win.width / 2, win.height + 1550));  // the list is window-sized
+                list->addChild(b);
+                break;
+            }
+        }
+        SCOPED_TRACE(testing::Message() << "order " << steps[0] << steps[1] << steps[2] << steps[3]);
+        Vec2 at = b->parent()->toWorld(b->position());
+        EXPECT_FLOAT_EQ(at.x, 187.5f);
+        EXPECT_FLOAT_EQ(at.y, 484.0f);
+        EXPECT_FLOAT_EQ(list->inner()->worldBoundingBox().maxY(), list->worldBoundingBox().maxY());
+        list->removeFromParent();
+    } while (std::next_permutation(steps.begin(), steps.end()));
+}
+
+// Children added with addChild go into the scrolling content: they move with it, and look-ups
+// and removals on the view find them.
+TEST_F(ScrollViewTest, AddChildPutsTheChildInTheScrollingContent) {
+    Kinds log;
+    Button* b = Button::create("btn.png");
+    b->setPosition(Vec2(100, 500));  // content coordinates: world y 100
+    b->setTouchCallback([&](Node*, TouchEventKind k) { log.push_back(k); });
+    view_->addChild(b, 0, 7);
+    EXPECT_EQ(b->parent(), view_->inner());
+    EXPECT_EQ(view_->childByTag(7), b);
+    float before = b->toWorld(Vec2(0, 0)).y;
+    down({100, 20});
+    move({100, 60});
+    move({100, 100});
+    up({100, 100});
+    float moved = view_->offsetY() + 400.0f;
+    EXPECT_GT(moved, 0.0f);
+    EXPECT_FLOAT_EQ(b->toWorld(Vec2(0, 0)).y, before + moved);
+    Retained<Button> keep(b);
+    view_->removeChildByTag(7);
+    EXPECT_EQ(b->parent(), nullptr);
+    EXPECT_EQ(view_->inner()->parent(), view_);  // the container itself stays
+    view_->addChild(Sprite::create("btn.png"));
+    view_->removeAllChildren();
+    EXPECT_TRUE(view_->inner()->children().empty());
+    EXPECT_EQ(view_->inner()->parent(), view_);
+}
+
+// A page view's pages already hold what is added to them, and it moves with the page.
+TEST_F(PageViewTest, ChildOfAPageTurnsWithIt) {
+    Sprite* s = Sprite::create("btn.png");
+    s->setPosition(Vec2(50, 50));
+    view_->page(1)->addChild(s);
+    float before = s->parent()->toWorld(s->position()).x;
+    view_->jumpToPage(1);
+    EXPECT_FLOAT_EQ(s->parent()->toWorld(s->position()).x, before - 200.0f);
 }
 
 TEST_F(ScrollViewTest, ListViewStacksItemsFromTheTop) {

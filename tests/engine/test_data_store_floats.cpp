@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iterator>
+#include <limits>
+
+#include "data_support.h"
+#include "engine/core/store.h"
+
+namespace {
+
+// Floats at the edges of what SQLite keeps: each reads back as itself, also after a reopen.
+TEST(DataStoreFloats, EdgeValuesReadBackUnchanged) {
+    datatest::TempDir dir;
+    eng::KeyValueStore& kv = eng::KeyValueStore::shared();
+    ASSERT_TRUE(kv.open(dir / "store.db"));
+    const float cases[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), -0.0f, std::numeric_limits<float>::denorm_min(),
+                           std::numeric_limits<float>::max()};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const float f = cases[i];
+            const std::string key = "f" + std::to_string(i);
+            SCOPED_TRACE(key);
+            if (pass == 0) kv.setFloat(key, f);
+            const float back = kv.getFloat(key, 1.0f);
+            if (std::isnan(f)) {
+                EXPECT_TRUE(std::isnan(back));
+                EXPECT_EQ(kv.getString(key), "nan");
+            } else {
+                EXPECT_EQ(back, f);
+                EXPECT_EQ(std::signbit(back), std::signbit(f));
+            }
+        }
+        kv.flush();
+        kv.close();
+        ASSERT_TRUE(kv.open(dir / "store.db"));
+    }
+    kv.close();
+}
+
+} // namespace
