@@ -6,13 +6,7 @@
 
 BaseSprite::BaseSprite() = default;
 
-BaseSprite::~BaseSprite() {
-    for (eng::Action** slot : {&idle_, &walk_, &upWalk_, &leftWalk_, &rightWalk_, &downWalk_, &shower_, &work_,
-                               &bench_, &kensui_, &upIdle_, &leftIdle_, &rightIdle_, &downIdle_}) {
-        eng::assignRetained(*slot, static_cast<eng::Action*>(nullptr));
-    }
-    eng::assignRetained(spriteName_, static_cast<eng::RcString*>(nullptr));
-}
+BaseSprite::~BaseSprite() = default;
 
 void BaseSprite::onDead() {
     if (onDead_) onDead_();

@@ -48,36 +48,36 @@ public:
     virtual void setRangH(float v) { rangH_ = v; }
 
     virtual eng::Action* getIdleAction() const { return idle_; }
-    virtual void setIdleAction(eng::Action* a) { eng::assignRetained(idle_, a); }
+    virtual void setIdleAction(eng::Action* a) { idle_ = a; }
     virtual eng::Action* getWalkAction() const { return walk_; }
-    virtual void setWalkAction(eng::Action* a) { eng::assignRetained(walk_, a); }
+    virtual void setWalkAction(eng::Action* a) { walk_ = a; }
     virtual eng::Action* getUpWalkAction() const { return upWalk_; }
-    virtual void setUpWalkAction(eng::Action* a) { eng::assignRetained(upWalk_, a); }
+    virtual void setUpWalkAction(eng::Action* a) { upWalk_ = a; }
     virtual eng::Action* getLeftWalkAction() const { return leftWalk_; }
-    virtual void setLeftWalkAction(eng::Action* a) { eng::assignRetained(leftWalk_, a); }
+    virtual void setLeftWalkAction(eng::Action* a) { leftWalk_ = a; }
     virtual eng::Action* getRightWalkAction() const { return rightWalk_; }
-    virtual void setRightWalkAction(eng::Action* a) { eng::assignRetained(rightWalk_, a); }
+    virtual void setRightWalkAction(eng::Action* a) { rightWalk_ = a; }
     virtual eng::Action* getDownWalkAction() const { return downWalk_; }
-    virtual void setDownWalkAction(eng::Action* a) { eng::assignRetained(downWalk_, a); }
+    virtual void setDownWalkAction(eng::Action* a) { downWalk_ = a; }
     virtual eng::Action* getShowerAction() const { return shower_; }
-    virtual void setShowerAction(eng::Action* a) { eng::assignRetained(shower_, a); }
+    virtual void setShowerAction(eng::Action* a) { shower_ = a; }
     virtual eng::Action* getWorkAction() const { return work_; }
-    virtual void setWorkAction(eng::Action* a) { eng::assignRetained(work_, a); }
+    virtual void setWorkAction(eng::Action* a) { work_ = a; }
     virtual eng::Action* getBenchAction() const { return bench_; }
-    virtual void setBenchAction(eng::Action* a) { eng::assignRetained(bench_, a); }
+    virtual void setBenchAction(eng::Action* a) { bench_ = a; }
     virtual eng::Action* getKensuiAction() const { return kensui_; }
-    virtual void setKensuiAction(eng::Action* a) { eng::assignRetained(kensui_, a); }
+    virtual void setKensuiAction(eng::Action* a) { kensui_ = a; }
     virtual eng::Action* getUpIdleAction() const { return upIdle_; }
-    virtual void setUpIdleAction(eng::Action* a) { eng::assignRetained(upIdle_, a); }
+    virtual void setUpIdleAction(eng::Action* a) { upIdle_ = a; }
     virtual eng::Action* getLeftIdleAction() const { return leftIdle_; }
-    virtual void setLeftIdleAction(eng::Action* a) { eng::assignRetained(leftIdle_, a); }
+    virtual void setLeftIdleAction(eng::Action* a) { leftIdle_ = a; }
     virtual eng::Action* getRightIdleAction() const { return rightIdle_; }
-    virtual void setRightIdleAction(eng::Action* a) { eng::assignRetained(rightIdle_, a); }
+    virtual void setRightIdleAction(eng::Action* a) { rightIdle_ = a; }
     virtual eng::Action* getDownIdleAction() const { return downIdle_; }
-    virtual void setDownIdleAction(eng::Action* a) { eng::assignRetained(downIdle_, a); }
+    virtual void setDownIdleAction(eng::Action* a) { downIdle_ = a; }
 
     virtual eng::RcString* getSpriteName() const { return spriteName_; }
-    virtual void setSpriteName(eng::RcString* s) { eng::assignRetained(spriteName_, s); }
+    virtual void setSpriteName(eng::RcString* s) { spriteName_ = s; }
     virtual ActionStatus getCurActionState() const { return curState_; }
     virtual void setCurActionState(ActionStatus s) { curState_ = s; }
     virtual eng::Vec2 getVelocity() const { return velocity_; }
@@ -111,8 +111,8 @@ public:
 
     // Frames named by a format with one integer conversion (%i or %d), i = 0 .. count - 1, each shown
     // 1/fps seconds, played once. Every frame must be in the frame cache (fatal data error otherwise).
-    static eng::Animation* createAnimation(const std::string& format, int count, float framesPerSecond);
-    static eng::Animation* createAnimation3(const std::string& frameName, float framesPerSecond);
+    [[nodiscard]] static eng::Animation* createAnimation(const std::string& format, int count, float framesPerSecond);
+    [[nodiscard]] static eng::Animation* createAnimation3(const std::string& frameName, float framesPerSecond);
 
     // A repeat-forever animate of an animation, and a plain animate played once.
     static eng::Action* loopAnimation(eng::Animation* animation);
@@ -133,21 +133,21 @@ protected:
 
 private:
     float rangW_ = 0, rangH_ = 0;
-    eng::Action* idle_ = nullptr;
-    eng::Action* walk_ = nullptr;
-    eng::Action* upWalk_ = nullptr;
-    eng::Action* leftWalk_ = nullptr;
-    eng::Action* rightWalk_ = nullptr;
-    eng::Action* downWalk_ = nullptr;
-    eng::Action* shower_ = nullptr;
-    eng::Action* work_ = nullptr;
-    eng::Action* bench_ = nullptr;
-    eng::Action* kensui_ = nullptr;
-    eng::Action* upIdle_ = nullptr;
-    eng::Action* leftIdle_ = nullptr;
-    eng::Action* rightIdle_ = nullptr;
-    eng::Action* downIdle_ = nullptr;
-    eng::RcString* spriteName_ = nullptr;
+    eng::Retained<eng::Action> idle_;
+    eng::Retained<eng::Action> walk_;
+    eng::Retained<eng::Action> upWalk_;
+    eng::Retained<eng::Action> leftWalk_;
+    eng::Retained<eng::Action> rightWalk_;
+    eng::Retained<eng::Action> downWalk_;
+    eng::Retained<eng::Action> shower_;
+    eng::Retained<eng::Action> work_;
+    eng::Retained<eng::Action> bench_;
+    eng::Retained<eng::Action> kensui_;
+    eng::Retained<eng::Action> upIdle_;
+    eng::Retained<eng::Action> leftIdle_;
+    eng::Retained<eng::Action> rightIdle_;
+    eng::Retained<eng::Action> downIdle_;
+    eng::Retained<eng::RcString> spriteName_;
     ActionStatus curState_ = action_status::None;
     eng::Vec2 velocity_;
     _BoundingBox body_;

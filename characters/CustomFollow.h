@@ -9,7 +9,7 @@ using ScrollType = int;
 class CustomFollow : public eng::FollowBase {
 public:
     // Null when node is null. Type 2 follows on both axes; no caller passes another.
-    static CustomFollow* create(eng::Node* node, ScrollType type);
+    [[nodiscard]] static CustomFollow* create(eng::Node* node, ScrollType type);
     CustomFollow() = default;
     bool init(eng::Node* node, ScrollType type);
 

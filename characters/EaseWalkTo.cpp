@@ -6,7 +6,7 @@ EaseWalkTo* EaseWalkTo::create(float duration, eng::PointList* points) {
     return eng::createObject<EaseWalkTo>(duration, points);
 }
 
-EaseWalkTo::~EaseWalkTo() { eng::assignRetained(points_, static_cast<eng::PointList*>(nullptr)); }
+EaseWalkTo::~EaseWalkTo() = default;
 
 bool EaseWalkTo::init(float duration, eng::PointList* points) {
     if (!initDuration(duration)) return false;

@@ -5,7 +5,7 @@
 
 class EaseWalkTo : public eng::TimedAction {
 public:
-    static EaseWalkTo* create(float duration, eng::PointList* points);
+    [[nodiscard]] static EaseWalkTo* create(float duration, eng::PointList* points);
     EaseWalkTo() = default;
     ~EaseWalkTo() override;
     bool init(float duration, eng::PointList* points);
@@ -15,8 +15,8 @@ public:
     void progress(float t) override;
 
     virtual eng::PointList* getPointArr() const { return points_; }
-    virtual void setPointArr(eng::PointList* points) { eng::assignRetained(points_, points); }
+    virtual void setPointArr(eng::PointList* points) { points_ = points; }
 
 private:
-    eng::PointList* points_ = nullptr;
+    eng::Retained<eng::PointList> points_;
 };

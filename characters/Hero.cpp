@@ -1,10 +1,9 @@
 #include "characters/Hero.h"
 
-#include "characters/Create.h"
 
 #include "shell/SaveData.h"
 
-Hero* Hero::create(const std::string& name) { return chr::create<Hero>(name); }
+Hero* Hero::create(const std::string& name) { return eng::createObject<Hero>(name); }
 
 bool Hero::init(const std::string& name) {
     if (!eng::Sprite::init()) return false;

@@ -7,7 +7,7 @@
 class Hero : public BaseSprite {
 public:
     // Null when the sprite cannot be initialised. The character sheets must already be loaded.
-    static Hero* create(const std::string& name);
+    [[nodiscard]] static Hero* create(const std::string& name);
     using eng::Sprite::init;
     virtual bool init(const std::string& name);
 };

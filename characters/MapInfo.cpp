@@ -1,6 +1,5 @@
 #include "characters/MapInfo.h"
 
-#include "characters/Create.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +17,7 @@ MapPath* MapPath::create(int start, int end, eng::PointList* points) {
     return eng::createObject<MapPath>(start, end, points);
 }
 
-MapPath::~MapPath() { eng::assignRetained(points_, static_cast<eng::PointList*>(nullptr)); }
+MapPath::~MapPath() = default;
 
 bool MapPath::init(int start, int end, eng::PointList* points) {
     start_ = start;
@@ -46,13 +45,12 @@ constexpr int kNoChoiceF = 16777215;  // a node is chosen only when its F is bel
 constexpr std::size_t kCacheLimit = 10000;
 }  // namespace
 
-MapInfo* MapInfo::create(const std::string& file) { return chr::create<MapInfo>(file); }
+MapInfo* MapInfo::create(const std::string& file) { return eng::createObject<MapInfo>(file); }
 
 MapInfo::MapInfo() { eng::seedRandom(static_cast<unsigned>(eng::clockSeconds())); }
 
 MapInfo::~MapInfo() {
     clearPathCache();
-    eng::assignRetained(map_, static_cast<eng::TileMap*>(nullptr));
 }
 
 bool MapInfo::init(const std::string& file) {
@@ -118,10 +116,7 @@ void MapInfo::setMapInfoTypeVec(const eng::ValueVector& types) {
     clearPathCache();
 }
 
-void MapInfo::clearPathCache() {
-    for (auto& entry : cache_) entry.second->release();
-    cache_.clear();
-}
+void MapInfo::clearPathCache() { cache_.clear(); }
 
 eng::ValueVector MapInfo::getMapInfoTypeVec(MapInfoType type) const {
     eng::ValueVector out;
@@ -176,18 +171,7 @@ int MapInfo::convertPointToId(eng::Vec2 p) const {
 
 // ---- MapInfo: paths ----
 
-void MapInfo::storePath(int64_t key, MapPath* path) {
-    auto it = cache_.find(key);
-    if (it != cache_.end()) {
-        if (it->second == path) return;
-        it->second->release();
-        path->retain();
-        it->second = path;
-        return;
-    }
-    path->retain();
-    cache_.emplace(key, path);
-}
+void MapInfo::storePath(int64_t key, MapPath* path) { cache_[key] = path; }
 
 MapPath* MapInfo::getMapPath(int from, int to) {
     startId_ = from;

@@ -18,21 +18,21 @@ using MapInfoType = int;
 
 class MapPath : public eng::RefCounted {
 public:
-    static MapPath* create(int start, int end, eng::PointList* points);
+    [[nodiscard]] static MapPath* create(int start, int end, eng::PointList* points);
     MapPath() = default;
     ~MapPath() override;
     virtual bool init(int start, int end, eng::PointList* points);
     virtual int getStartId() const { return start_; }
     virtual int getEndId() const { return end_; }
     virtual eng::PointList* getPointArr() const { return points_; }
-    virtual void setPointArr(eng::PointList* points) { eng::assignRetained(points_, points); }
+    virtual void setPointArr(eng::PointList* points) { points_ = points; }
 
     MapPath* getRevertPath() const;  // ids swapped, points reversed, own list
     MapPath* getCopy() const;        // same ids, own copy of the list
 
 private:
     int start_ = -1, end_ = -1;
-    eng::PointList* points_ = nullptr;
+    eng::Retained<eng::PointList> points_;
 };
 
 class MapInfo : public eng::RefCounted {
@@ -45,7 +45,7 @@ public:
 
     // Reads the floor file (fatal data error when it is unusable). Reseeds the random generator
     // with the clock's seconds.
-    static MapInfo* create(const std::string& file);
+    [[nodiscard]] static MapInfo* create(const std::string& file);
     MapInfo();
     ~MapInfo() override;
 
@@ -53,7 +53,7 @@ public:
     virtual eng::Size getPointSize() const { return pointSize_; }
     virtual bool init(const std::string& file);
     virtual eng::TileMap* getTMXMap() const { return map_; }
-    virtual void setTMXMap(eng::TileMap* map) { eng::assignRetained(map_, map); }
+    virtual void setTMXMap(eng::TileMap* map) { map_ = map; }
     virtual eng::ValueVector getMapInfoTypeVec() const;
     virtual void setMapInfoTypeVec(const eng::ValueVector& types);
     virtual eng::IntKeyValueMap getMapInfoTypeMap() const { return typeMap_; }
@@ -97,7 +97,7 @@ private:
 
     eng::Size gridSize_;
     eng::Size pointSize_;
-    eng::TileMap* map_ = nullptr;
+    eng::Retained<eng::TileMap> map_;
     std::vector<int> types_;
     std::unordered_map<int, std::vector<int>> idsByType_;
     eng::IntKeyValueMap typeMap_;
@@ -107,7 +107,7 @@ private:
     std::vector<std::string> exitDirections_;
 
     int startId_ = -1, targetId_ = -1;
-    std::unordered_map<int64_t, MapPath*> cache_;  // each path retained
+    std::unordered_map<int64_t, eng::Retained<MapPath>> cache_;
     std::size_t searches_ = 0;
 
     // Search scratch, kept between searches so a miss allocates nothing once warmed up.

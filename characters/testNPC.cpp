@@ -1,6 +1,5 @@
 #include "characters/testNPC.h"
 
-#include "characters/Create.h"
 
 #include <initializer_list>
 
@@ -83,7 +82,7 @@ testNPC* testNPC::create(int n) {
                      "NPC number " + std::to_string(n) + " outside the table of mission " + (mission2 ? "2" : "1"));
         return nullptr;
     }
-    return chr::create<testNPC>(n);
+    return eng::createObject<testNPC>(n);
 }
 
 bool testNPC::init(int n) {

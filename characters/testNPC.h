@@ -17,7 +17,7 @@ class testNPC : public BaseSprite {
 public:
     // Null when the sprite cannot be initialised, or when n is not a number of the current
     // mission's table (logged).
-    static testNPC* create(int n);
+    [[nodiscard]] static testNPC* create(int n);
     using eng::Sprite::init;
     virtual bool init(int n);
 

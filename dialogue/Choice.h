@@ -15,7 +15,7 @@ class Gold;
 
 class Choice : public eng::Layer {
 public:
-    static Choice* create();
+    [[nodiscard]] static Choice* create();
     bool init() override;
     ~Choice() override;
 

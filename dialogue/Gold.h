@@ -6,7 +6,7 @@
 
 class Gold : public eng::Layer {
 public:
-    static Gold* create();
+    [[nodiscard]] static Gold* create();
     bool init() override;
 
     // Adds n (any sign) to the money, refreshes the figure, then plays the till sound.

@@ -10,7 +10,7 @@
 class Serif : public eng::RefCounted {
 public:
     // Both numbers are ignored; autoreleased.
-    static Serif* create(int charNo, int serifNo);
+    [[nodiscard]] static Serif* create(int charNo, int serifNo);
     bool init(int, int) { return true; }
     ~Serif() override;
 

@@ -21,7 +21,7 @@ class Talk : public eng::Label {
 public:
     // The label over a copy of pages, or null when the font is missing or cannot be loaded.
     // The alignment and the point have no effect: the text is always left- and top-aligned.
-    static Talk* createWithTTF(const FontConfig& config, std::vector<std::string> pages,
+    [[nodiscard]] static Talk* createWithTTF(const FontConfig& config, std::vector<std::string> pages,
                                const eng::HAlign& hAlignment, int maxLineWidth, const eng::Vec2& point);
 
     // Checks once (at launch) that the dialogue font can be used; logs a clear line when not.

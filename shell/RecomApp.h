@@ -9,7 +9,7 @@
 
 class RecomApp : public eng::Layer {
 public:
-    static eng::Scene* createScene();
+    [[nodiscard]] static eng::Scene* createScene();
     bool init() override;
     bool onTouchBegan(eng::Touch* touch);
     void onTouchEnded(eng::Touch* touch);

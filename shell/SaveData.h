@@ -16,9 +16,9 @@ public:
     static void saveString(const std::string& key, const eng::RcString* value);
     static void saveFileName(const std::string& key, const std::string& value);
 
-    static int loadInt(const std::string& key);
-    static bool loadBool(const std::string& key);
-    static std::string loadString(const std::string& key);
+    [[nodiscard]] static int loadInt(const std::string& key);
+    [[nodiscard]] static bool loadBool(const std::string& key);
+    [[nodiscard]] static std::string loadString(const std::string& key);
 
     // Removes one key and flushes, so a removal is as durable as a save.
     static void DeleteKey(const std::string& key);

@@ -7,7 +7,7 @@
 
 class TitleScene : public eng::Layer {
 public:
-    static eng::Scene* createScene();
+    [[nodiscard]] static eng::Scene* createScene();
     bool init() override;
 
     // Installs a new title listener on the layer; an earlier one is not removed here.

@@ -7,7 +7,7 @@
 
 class SideMainScene : public eng::Layer {
 public:
-    static eng::Scene* createScene();
+    [[nodiscard]] static eng::Scene* createScene();
     bool init() override;
     bool onTouchBegan(eng::Touch* touch);
     void onTouchEnded(eng::Touch* touch);

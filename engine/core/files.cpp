@@ -202,6 +202,11 @@ bool Files::writeBytes(const std::string& absolutePath, const void* data, std::s
         left -= static_cast<std::size_t>(n);
     }
     int err = errno;
+    // On disk before the rename, so the new name never points at data still in flight.
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        err = errno;
+    }
     if (::close(fd) != 0 && ok) {
         ok = false;
         err = errno;

@@ -17,6 +17,11 @@ struct Vec2 {
     bool operator!=(const Vec2& o) const { return !(*this == o); }
     float length() const { return std::sqrt(x * x + y * y); }
     float distance(Vec2 o) const { return (*this - o).length(); }
+    // Unit length in the same direction; a zero vector stays zero (a joystick at rest).
+    Vec2 normalized() const {
+        float l = length();
+        return l > 0 ? Vec2(x / l, y / l) : Vec2();
+    }
 };
 
 struct Size {

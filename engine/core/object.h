@@ -2,6 +2,7 @@
 // Reference counting: objects start with one reference owned by their creator.
 // autorelease() hands that reference to the pool, which is drained once per frame after drawing.
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -86,16 +87,16 @@ bool releaseUnshared(Map& cache) {
 }
 
 // Two-phase creation: allocate, init(args...), autorelease; null when allocation or init fails.
+// The object is owned here until init succeeds, so an init that throws (a fatal data error in
+// tests) leaks nothing.
 template <class T, class... Args>
-T* createObject(Args&&... args) {
-    T* obj = new (std::nothrow) T();
+[[nodiscard]] T* createObject(Args&&... args) {
+    std::unique_ptr<T> obj(new (std::nothrow) T());
     if (!obj) return nullptr;
-    if (!obj->init(std::forward<Args>(args)...)) {
-        delete obj;
-        return nullptr;
-    }
-    obj->autorelease();
-    return obj;
+    if (!obj->init(std::forward<Args>(args)...)) return nullptr;
+    T* made = obj.release();
+    made->autorelease();
+    return made;
 }
 
 } // namespace eng

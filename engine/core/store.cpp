@@ -316,7 +316,10 @@ int KeyValueStore::getInt(const std::string& key, int fallback) {
 
 bool KeyValueStore::getBool(const std::string& key, bool fallback) {
     Value v = impl_->lookup(key);
-    return v.isNull() ? fallback : v.asBool();
+    if (v.isNull()) return fallback;
+    // The store keeps its own rule for text: empty reads as false.
+    if (v.type() == Value::Type::String && v.asString().empty()) return false;
+    return v.asBool();
 }
 
 std::string KeyValueStore::getString(const std::string& key, const std::string& fallback) {

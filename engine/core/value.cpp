@@ -176,7 +176,7 @@ bool Value::asBool() const {
     case Type::Float: return num_.f != 0.0f;
     case Type::Double: return num_.d != 0.0;
     case Type::Bool: return num_.b;
-    case Type::String: return !(str_.empty() || str_ == "false" || str_ == "0");
+    case Type::String: return !(str_ == "false" || str_ == "0");  // the empty string reads as true
     default: return false;
     }
 }

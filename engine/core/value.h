@@ -46,7 +46,7 @@ public:
     float asFloat() const;
     double asDouble() const;
     // string -> bool: false for "", "false" and "0"; number -> bool: != 0.
-    bool asBool() const;
+    bool asBool() const;  // text: "false" and "0" are false, any other (the empty text too) true
     // int -> decimal text; float -> shortest text that reads back the same.
     std::string asString() const;
 
@@ -84,8 +84,8 @@ const Value& require(const ValueMap& map, const std::string& key, const std::str
 // A reference-counted string.
 class RcString : public RefCounted {
 public:
-    static RcString* create(std::string text);
-    static RcString* createFormatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    [[nodiscard]] static RcString* create(std::string text);
+    [[nodiscard]] static RcString* createFormatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
     const std::string& str() const { return text_; }
     const char* c_str() const { return text_.c_str(); }
     void set(std::string t) { text_ = std::move(t); }
@@ -98,7 +98,7 @@ private:
 // A reference-counted list of points (paths).
 class PointList : public RefCounted {
 public:
-    static PointList* create(std::vector<Vec2> points = {});
+    [[nodiscard]] static PointList* create(std::vector<Vec2> points = {});
     PointList* clone() const;     // autoreleased copy
     PointList* reversed() const;  // autoreleased copy in reverse order
     void reverse();

@@ -26,7 +26,6 @@ Animation::~Animation() {
 Animate* Animate::create(Animation* animation) {
     Animate* a = new Animate();
     a->animation_ = animation;
-    if (animation) animation->retain();
     a->initDuration(animation ? animation->duration() : 0);
     a->autorelease();
     return a;
@@ -49,6 +48,6 @@ void Animate::progress(float t) {
     sprite->setFrame(frames[index % frames.size()]);
 }
 Action* Animate::clone() const { return Animate::create(animation_); }
-Animate::~Animate() { if (animation_) animation_->release(); }
+Animate::~Animate() = default;
 
 }  // namespace eng

@@ -15,7 +15,7 @@ enum class VAlign { Top, Center, Bottom };
 class Label : public Node {
 public:
     // Null when the font cannot be found or loaded.
-    static Label* create(const std::string& text, const std::string& fontFile, float fontSize,
+    [[nodiscard]] static Label* create(const std::string& text, const std::string& fontFile, float fontSize,
                          Size dimensions = Size(), HAlign h = HAlign::Left, VAlign v = VAlign::Top);
     virtual bool init(const std::string& text, const std::string& fontFile, float fontSize,
                       Size dimensions = Size(), HAlign h = HAlign::Left, VAlign v = VAlign::Top);

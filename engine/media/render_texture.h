@@ -16,7 +16,7 @@ class Canvas;
 // a scene it draws its picture like a sprite (anchored at its centre).
 class RenderTexture : public Node {
 public:
-    static RenderTexture* create(int width, int height);  // null when a size is not positive
+    [[nodiscard]] static RenderTexture* create(int width, int height);  // null when a size is not positive
     bool init(int width, int height);
     bool init() override { return init(0, 0); }
 

@@ -16,7 +16,6 @@ SheetFrame* SheetFrame::create(Texture* texture, Rect rect, bool rotated, Vec2 o
                                  const std::string& name) {
     SheetFrame* f = new SheetFrame();
     f->texture_ = texture;
-    if (texture) texture->retain();
     f->rect_ = rect;
     f->rotated_ = rotated;
     f->offset_ = offset;
@@ -29,7 +28,6 @@ SheetFrame* SheetFrame::createFromTexture(Texture* texture, const std::string& n
     Size s = texture ? texture->size() : Size();
     return create(texture, Rect(0, 0, s.width, s.height), false, Vec2(), s, name);
 }
-SheetFrame::~SheetFrame() { if (texture_) texture_->release(); }
 
 namespace {
 
@@ -232,10 +230,7 @@ void dropUnusedMedia() {
 
 Sprite::Sprite() { setAnchor(Vec2(0.5f, 0.5f)); }
 
-Sprite::~Sprite() {
-    if (frame_) frame_->release();
-    if (texture_) texture_->release();
-}
+Sprite::~Sprite() = default;
 
 Sprite* Sprite::create() {
     Sprite* s = new Sprite();
@@ -286,15 +281,15 @@ bool Sprite::initFromFrame(SheetFrame* frame) {
 
 bool Sprite::initFromTexture(Texture* texture) {
     if (!texture || !Sprite::init()) return false;
-    assignRetained(texture_, texture);
+    texture_ = texture;
     setPictureRect(Rect(0, 0, texture->size().width, texture->size().height));
     return true;
 }
 
 void Sprite::setFrame(SheetFrame* frame) {
     if (!frame) return;
-    assignRetained(frame_, frame);
-    assignRetained(texture_, frame->texture());
+    frame_ = frame;
+    texture_ = frame->texture();
     rect_ = frame->rect();
     rotated_ = frame->rotated();
     offset_ = frame->offset();
@@ -316,7 +311,7 @@ bool Sprite::setFrameByName(const std::string& frameName) {
 bool Sprite::setTextureFile(const std::string& file) {
     Texture* t = TextureRegistry::shared().load(file);
     if (!t) return false;
-    assignRetained(texture_, t);
+    texture_ = t;
     setPictureRect(Rect(0, 0, t->size().width, t->size().height));
     file_ = file;
     return true;
@@ -324,7 +319,7 @@ bool Sprite::setTextureFile(const std::string& file) {
 
 void Sprite::setPictureRect(Rect rect) {
     // The sprite shows this rectangle now, not a frame.
-    if (frame_) { frame_->release(); frame_ = nullptr; }
+    frame_.reset();
     frameName_.clear();
     rect_ = rect;
     rotated_ = false;

@@ -10,18 +10,17 @@ namespace eng {
 // A rectangle of a texture with its trimming data, as in a sprite sheet.
 class SheetFrame : public RefCounted {
 public:
-    static SheetFrame* create(Texture* texture, Rect rect, bool rotated, Vec2 offset, Size originalSize,
+    [[nodiscard]] static SheetFrame* create(Texture* texture, Rect rect, bool rotated, Vec2 offset, Size originalSize,
                                const std::string& name);
-    static SheetFrame* createFromTexture(Texture* texture, const std::string& name);  // whole picture
+    [[nodiscard]] static SheetFrame* createFromTexture(Texture* texture, const std::string& name);  // whole picture
     Texture* texture() const { return texture_; }
     Rect rect() const { return rect_; }
     bool rotated() const { return rotated_; }
     Vec2 offset() const { return offset_; }
     Size originalSize() const { return originalSize_; }
     const std::string& name() const { return name_; }
-    ~SheetFrame() override;
 private:
-    Texture* texture_ = nullptr;
+    Retained<Texture> texture_;
     Rect rect_;
     bool rotated_ = false;
     Vec2 offset_;
@@ -47,7 +46,7 @@ public:
 
 class Animation : public RefCounted {
 public:
-    static Animation* create(const std::vector<SheetFrame*>& frames, float delayPerFrame, unsigned loops = 1);
+    [[nodiscard]] static Animation* create(const std::vector<SheetFrame*>& frames, float delayPerFrame, unsigned loops = 1);
     const std::vector<SheetFrame*>& frames() const { return frames_; }
     float delayPerFrame() const { return delay_; }
     unsigned loops() const { return loops_; }
@@ -62,11 +61,11 @@ private:
 
 class Sprite : public Node {
 public:
-    static Sprite* create();                            // empty
-    static Sprite* create(const std::string& file);     // null when the file is missing
-    static Sprite* createFromFrameName(const std::string& frameName);  // null when absent
-    static Sprite* createFromFrame(SheetFrame* frame);
-    static Sprite* createFromTexture(Texture* texture);
+    [[nodiscard]] static Sprite* create();                            // empty
+    [[nodiscard]] static Sprite* create(const std::string& file);     // null when the file is missing
+    [[nodiscard]] static Sprite* createFromFrameName(const std::string& frameName);  // null when absent
+    [[nodiscard]] static Sprite* createFromFrame(SheetFrame* frame);
+    [[nodiscard]] static Sprite* createFromTexture(Texture* texture);
     bool init() override;
     bool initFromFile(const std::string& file);
     bool initFromFrame(SheetFrame* frame);
@@ -89,8 +88,8 @@ public:
 protected:
     Sprite();
 private:
-    Texture* texture_ = nullptr;
-    SheetFrame* frame_ = nullptr;
+    Retained<Texture> texture_;
+    Retained<SheetFrame> frame_;
     Rect rect_;
     bool rotated_ = false;
     Vec2 offset_;

@@ -23,15 +23,15 @@ constexpr uint32_t packRGBA(unsigned r, unsigned g, unsigned b, unsigned a) {
 }
 uint32_t premultiplied(Color4 c);
 Color4 unpremultiplied(uint32_t pixel);
-bool loadPng(const std::string& absolutePath, Image& out);
+[[nodiscard]] bool loadPng(const std::string& absolutePath, Image& out);
 bool savePng(const std::string& absolutePath, const Image& image);
 bool decodePng(const std::vector<unsigned char>& bytes, Image& out);
 
 class Texture : public RefCounted {
 public:
-    static Texture* createFromImage(Image image, const std::string& key);
+    [[nodiscard]] static Texture* createFromImage(Image image, const std::string& key);
     // Not autoreleased: the caller owns the one reference (caches).
-    static Texture* createOwned(Image image, const std::string& key);
+    [[nodiscard]] static Texture* createOwned(Image image, const std::string& key);
     int width() const { return image_.width; }
     int height() const { return image_.height; }
     Size size() const { return Size((float)image_.width, (float)image_.height); }
@@ -51,7 +51,7 @@ private:
 class TextureRegistry {
 public:
     static TextureRegistry& shared();
-    Texture* load(const std::string& file);  // resolved through Files; null (logged) when missing
+    [[nodiscard]] Texture* load(const std::string& file);  // resolved through Files; null (logged) when missing
     Texture* find(const std::string& file) const;
     void dropUnused();  // drops textures nothing else holds
     void clear();

@@ -291,7 +291,6 @@ Parallel::~Parallel() { releaseAll(actions_); }
 Repeat* Repeat::create(Action* action, unsigned times) {
     if (!action) return nullptr;
     auto* r = new Repeat();
-    action->retain();
     r->inner_ = action;
     r->times_ = times;
     r->done_ = times;  // done until started
@@ -346,14 +345,11 @@ void Repeat::stop() {
 
 bool Repeat::isDone() const { return done_ >= times_; }
 Action* Repeat::clone() const { return Repeat::create(inner_->clone(), times_); }
-Repeat::~Repeat() {
-    if (inner_) inner_->release();
-}
+Repeat::~Repeat() = default;
 
 Loop* Loop::create(Action* action) {
     if (!action) return nullptr;
     auto* r = new Loop();
-    action->retain();
     r->inner_ = action;
     return autoreleased(r);
 }
@@ -376,9 +372,7 @@ void Loop::stop() {
 }
 
 Action* Loop::clone() const { return Loop::create(inner_->clone()); }
-Loop::~Loop() {
-    if (inner_) inner_->release();
-}
+Loop::~Loop() = default;
 
 // ---- call-backs and targets ------------------------------------------------------------------
 
@@ -409,8 +403,6 @@ Action* CallBack::clone() const {
 RunOn* RunOn::create(Node* other, Action* action) {
     if (!other || !action) return nullptr;
     auto* r = new RunOn();
-    other->retain();
-    action->retain();
     r->other_ = other;
     r->inner_ = action;
     return autoreleased(r);
@@ -433,17 +425,14 @@ void RunOn::stop() {
 
 bool RunOn::isDone() const { return inner_->isDone(); }
 Action* RunOn::clone() const { return RunOn::create(other_, inner_->clone()); }
-RunOn::~RunOn() {
-    if (inner_) inner_->release();
-    if (other_) other_->release();
-}
+RunOn::~RunOn() = default;
 
 // Animate lives with the sprites (engine/media).
 
 // ---- follow ----------------------------------------------------------------------------------
 
 bool FollowBase::initFollowing(Node* followed) {
-    assignRetained(followed_, followed);
+    followed_ = followed;
     return followed_ != nullptr;
 }
 
@@ -454,8 +443,6 @@ void FollowBase::step(float dt) {
 
 bool FollowBase::isDone() const { return !followed_ || !followed_->isRunning(); }
 
-FollowBase::~FollowBase() {
-    if (followed_) followed_->release();
-}
+FollowBase::~FollowBase() = default;
 
 }  // namespace eng

@@ -66,7 +66,7 @@ protected:
 
 class MoveTo : public TimedAction {
 public:
-    static MoveTo* create(float seconds, Vec2 to);
+    [[nodiscard]] static MoveTo* create(float seconds, Vec2 to);
     void startOn(Node* target) override;
     void progress(float t) override;
     Action* clone() const override;
@@ -76,7 +76,7 @@ private:
 
 class MoveBy : public TimedAction {
 public:
-    static MoveBy* create(float seconds, Vec2 delta);
+    [[nodiscard]] static MoveBy* create(float seconds, Vec2 delta);
     void startOn(Node* target) override;
     void progress(float t) override;
     Action* clone() const override;
@@ -86,7 +86,7 @@ private:
 
 class FadeTo : public TimedAction {
 public:
-    static FadeTo* create(float seconds, unsigned char opacity);
+    [[nodiscard]] static FadeTo* create(float seconds, unsigned char opacity);
     void startOn(Node* target) override;
     void progress(float t) override;
     Action* clone() const override;
@@ -96,18 +96,18 @@ protected:
 // Fade in: to 255; fade out: to 0; both from the current opacity.
 class FadeIn : public FadeTo {
 public:
-    static FadeIn* create(float seconds);
+    [[nodiscard]] static FadeIn* create(float seconds);
     Action* clone() const override;
 };
 class FadeOut : public FadeTo {
 public:
-    static FadeOut* create(float seconds);
+    [[nodiscard]] static FadeOut* create(float seconds);
     Action* clone() const override;
 };
 
 class Wait : public TimedAction {
 public:
-    static Wait* create(float seconds);
+    [[nodiscard]] static Wait* create(float seconds);
     void progress(float) override {}
     Action* clone() const override;
 };
@@ -115,7 +115,7 @@ public:
 // n blinks over the duration; restores the original visibility when stopped.
 class Blink : public TimedAction {
 public:
-    static Blink* create(float seconds, int blinks);
+    [[nodiscard]] static Blink* create(float seconds, int blinks);
     void startOn(Node* target) override;
     void progress(float t) override;
     void stop() override;
@@ -127,8 +127,8 @@ private:
 
 class Sequence : public Action {
 public:
-    static Sequence* create(std::initializer_list<Action*> actions);
-    static Sequence* create(const std::vector<Action*>& actions);
+    [[nodiscard]] static Sequence* create(std::initializer_list<Action*> actions);
+    [[nodiscard]] static Sequence* create(const std::vector<Action*>& actions);
     void startOn(Node* target) override;
     void step(float dt) override;
     void stop() override;
@@ -144,8 +144,8 @@ private:
 
 class Parallel : public Action {
 public:
-    static Parallel* create(std::initializer_list<Action*> actions);
-    static Parallel* create(const std::vector<Action*>& actions);
+    [[nodiscard]] static Parallel* create(std::initializer_list<Action*> actions);
+    [[nodiscard]] static Parallel* create(const std::vector<Action*>& actions);
     void startOn(Node* target) override;
     void step(float dt) override;
     void stop() override;
@@ -160,7 +160,7 @@ private:
 
 class Repeat : public Action {
 public:
-    static Repeat* create(Action* action, unsigned times);
+    [[nodiscard]] static Repeat* create(Action* action, unsigned times);
     void startOn(Node* target) override;
     void step(float dt) override;
     void stop() override;
@@ -168,7 +168,7 @@ public:
     Action* clone() const override;
     ~Repeat() override;
 private:
-    Action* inner_ = nullptr;
+    Retained<Action> inner_;
     unsigned times_ = 1, done_ = 0;
     unsigned run_ = 0;
     unsigned innerSteps_ = 0;  // steps of the inner action since it was last started
@@ -176,7 +176,7 @@ private:
 
 class Loop : public Action {
 public:
-    static Loop* create(Action* action);
+    [[nodiscard]] static Loop* create(Action* action);
     void startOn(Node* target) override;
     void step(float dt) override;
     void stop() override;
@@ -185,7 +185,7 @@ public:
     Action* inner() const { return inner_; }
     ~Loop() override;
 private:
-    Action* inner_ = nullptr;
+    Retained<Action> inner_;
     unsigned run_ = 0;
     unsigned innerSteps_ = 0;
 };
@@ -193,8 +193,8 @@ private:
 // Call back, with or without the node.
 class CallBack : public InstantAction {
 public:
-    static CallBack* create(std::function<void()> fn);
-    static CallBack* createForNode(std::function<void(Node*)> fn);
+    [[nodiscard]] static CallBack* create(std::function<void()> fn);
+    [[nodiscard]] static CallBack* createForNode(std::function<void(Node*)> fn);
     void execute() override;
     Action* clone() const override;
 private:
@@ -205,7 +205,7 @@ private:
 // Runs an action on another node (retained) as if it were its own.
 class RunOn : public Action {
 public:
-    static RunOn* create(Node* other, Action* action);
+    [[nodiscard]] static RunOn* create(Node* other, Action* action);
     void startOn(Node* target) override;
     void step(float dt) override;
     void stop() override;
@@ -213,21 +213,21 @@ public:
     Action* clone() const override;
     ~RunOn() override;
 private:
-    Node* other_ = nullptr;
-    Action* inner_ = nullptr;
+    Retained<Node> other_;
+    Retained<Action> inner_;
 };
 
 // Shows the frames of an animation: frame index floor(t x count), ending on the last frame.
 class Animate : public TimedAction {
 public:
-    static Animate* create(Animation* animation);
+    [[nodiscard]] static Animate* create(Animation* animation);
     void startOn(Node* target) override;
     void progress(float t) override;
     Action* clone() const override;
     Animation* animation() const { return animation_; }
     ~Animate() override;
 private:
-    Animation* animation_ = nullptr;
+    Retained<Animation> animation_;
     int lastIndex_ = -1;
 };
 
@@ -242,7 +242,7 @@ public:
     virtual void follow(float dt) = 0;
     ~FollowBase() override;
 protected:
-    Node* followed_ = nullptr;
+    Retained<Node> followed_;
 };
 
 } // namespace eng

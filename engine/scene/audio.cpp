@@ -93,6 +93,14 @@ void Audio::setMusicVolume(float v) {
 
 float Audio::musicVolume() { return state().musicVolume; }
 
+void Audio::preloadMusic(const std::string& file) {
+    AudioState& s = state();
+    AudioCall c = makeCall("preloadMusic", file);
+    c.volume = s.musicVolume;
+    record(c);
+    if (s.backend) s.backend->preloadMusic(resolve(file));
+}
+
 void Audio::preloadEffect(const std::string& file) {
     AudioState& s = state();
     AudioCall c = makeCall("preload", file);

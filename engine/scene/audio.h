@@ -17,9 +17,10 @@ struct PcmSound {
 };
 
 struct AudioCall {
-    std::string op;    // "playMusic", "stopMusic", "pauseMusic", "resumeMusic", "musicVolume",
-                       // "preload", "playEffect", "stopEffect", "stopAllEffects", "effectsVolume",
-                       // "playMovieSound", "pauseMovieSound", "resumeMovieSound", "stopMovieSound"
+    std::string op;    // "playMusic", "preloadMusic", "stopMusic", "pauseMusic", "resumeMusic",
+                       // "musicVolume", "preload", "playEffect", "stopEffect", "stopAllEffects",
+                       // "effectsVolume", "playMovieSound", "pauseMovieSound", "resumeMovieSound",
+                       // "stopMovieSound"
     std::string file;
     bool loop = false;
     float pitch = 1, pan = 0, gain = 1, volume = 1;
@@ -41,6 +42,7 @@ public:
     virtual void stopAllEffects() = 0;
     virtual void setEffectsVolume(float v) = 0;
     virtual void pauseOutput(bool paused) {}
+    virtual void preloadMusic(const std::string& path) {}  // music streams; loading ahead is optional
     // A movie's sound track, in the rate and channels the backend asks for.
     virtual void soundFormat(int& rate, int& channels) const { rate = 44100, channels = 2; }
     virtual int playSound(std::shared_ptr<const PcmSound> pcm) { return 0; }
@@ -52,6 +54,7 @@ class Audio {
 public:
     // File names resolve through Files; the call is recorded with the name as given.
     static void playMusic(const std::string& file, bool loop = true);  // restarts even the same file
+    static void preloadMusic(const std::string& file);  // recorded like an effect preload
     static void stopMusic();
     static void pauseMusic();
     static void resumeMusic();

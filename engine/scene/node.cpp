@@ -308,53 +308,40 @@ std::string Node::className() const {
 
 // ---- draw order ------------------------------------------------------------------------------
 
-namespace {
 // inherited: the global z of the nearest ancestor with a non-zero one (0 if none), which is the
 // drawing key of nodes that draw in their ancestor's pass.
-void traverse(Node* n, std::vector<Node*>& out, std::vector<float>& keys, bool forDraw, float inherited) {
-    if (forDraw && !n->isVisible()) return;
-    float own = n->globalZ();
-    float key = forDraw && n->drawsInAncestorPass() ? inherited : own;
-    float below = own != 0 ? own : inherited;
-    const auto& kids = n->children();
-    std::size_t i = 0;
-    for (; i < kids.size() && kids[i]->localZ() < 0; ++i) traverse(kids[i], out, keys, forDraw, below);
-    out.push_back(n);
-    keys.push_back(key);
-    for (; i < kids.size(); ++i) traverse(kids[i], out, keys, forDraw, below);
-}
+struct OrderBuilder {
+    static void traverse(Node* n, std::vector<Node*>& out, bool forDraw, float inherited) {
+        if (forDraw && !n->visible_) return;
+        float own = n->globalZ_;
+        n->orderKey_ = forDraw && n->drawsInAncestorPass() ? inherited : own;
+        float below = own != 0 ? own : inherited;
+        const auto& kids = n->children_;
+        std::size_t i = 0;
+        for (; i < kids.size() && kids[i]->localZ_ < 0; ++i) traverse(kids[i], out, forDraw, below);
+        out.push_back(n);
+        for (; i < kids.size(); ++i) traverse(kids[i], out, forDraw, below);
+    }
 
-float inheritedZ(const Node* n) {
-    for (const Node* p = n->parent(); p; p = p->parent())
-        if (p->globalZ() != 0) return p->globalZ();
-    return 0;
-}
-}  // namespace
+    // Traversal order then a stable sort by the key. Most scenes keep every key equal within
+    // long runs, so skip the sort when the keys are already in order.
+    static void collect(Node* root, std::vector<Node*>& out, bool forDraw) {
+        out.clear();
+        if (!root) return;
+        float inherited = 0;
+        for (const Node* p = root->parent_; p; p = p->parent_)
+            if (p->globalZ_ != 0) {
+                inherited = p->globalZ_;
+                break;
+            }
+        traverse(root, out, forDraw, inherited);
+        auto less = [](const Node* a, const Node* b) { return a->orderKey_ < b->orderKey_; };
+        if (!std::is_sorted(out.begin(), out.end(), less)) std::stable_sort(out.begin(), out.end(), less);
+    }
+};
 
-// Traversal order then a stable sort by the key. Most scenes keep every key equal within long
-// runs, so skip the sort when the keys are already in order.
-static void collectOrder(Node* root, std::vector<Node*>& out, bool forDraw) {
-    out.clear();
-    if (!root) return;
-    static thread_local std::vector<float> keys;
-    static thread_local std::vector<std::pair<float, Node*>> keyed;
-    keys.clear();
-    traverse(root, out, keys, forDraw, inheritedZ(root));
-    bool sorted = true;
-    for (std::size_t i = 1; i < keys.size(); ++i)
-        if (keys[i] < keys[i - 1]) {
-            sorted = false;
-            break;
-        }
-    if (sorted) return;
-    keyed.clear();
-    for (std::size_t i = 0; i < out.size(); ++i) keyed.emplace_back(keys[i], out[i]);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < out.size(); ++i) out[i] = keyed[i].second;
-}
-
-void collectDrawOrder(Node* root, std::vector<Node*>& out) { collectOrder(root, out, true); }
-void collectTouchOrder(Node* root, std::vector<Node*>& out) { collectOrder(root, out, false); }
+void collectDrawOrder(Node* root, std::vector<Node*>& out) { OrderBuilder::collect(root, out, true); }
+void collectTouchOrder(Node* root, std::vector<Node*>& out) { OrderBuilder::collect(root, out, false); }
 
 // ---- layers and scenes -----------------------------------------------------------------------
 

@@ -25,7 +25,7 @@ struct DrawState {
 
 class Node : public RefCounted {
 public:
-    static Node* create();
+    [[nodiscard]] static Node* create();
     virtual bool init() { return true; }
     ~Node() override;
 
@@ -152,6 +152,7 @@ protected:
 private:
     friend class Engine;
     friend class TouchDispatcher;
+    friend struct OrderBuilder;
     void insertChild(Node* child, int z);
     void sortChildren();
     void setRunningTree(bool running);
@@ -182,6 +183,7 @@ private:
     // Scratch of the touch dispatcher: position in the last computed touch order.
     unsigned orderStamp_ = 0;
     unsigned orderIndex_ = 0;
+    float orderKey_ = 0;  // scratch of the draw and touch order: the sort key
 };
 
 // Draw order of a subtree: children with local z < 0, the node, the other children; then a stable
@@ -195,14 +197,14 @@ void collectTouchOrder(Node* root, std::vector<Node*>& out);
 // A layer fills the visible size, sits at (0, 0) and ignores its anchor.
 class Layer : public Node {
 public:
-    static Layer* create();
+    [[nodiscard]] static Layer* create();
     bool init() override;
 };
 
 // A full-screen layer of one colour.
 class ColorLayer : public Layer {
 public:
-    static ColorLayer* create(Color4 color);
+    [[nodiscard]] static ColorLayer* create(Color4 color);
     bool init(Color4 color);
     void draw(Canvas& canvas, const DrawState& state) override;
     Color4 fill() const { return fill_; }
@@ -213,7 +215,7 @@ private:
 // A scene: the root of what is on screen. Its root layer is its first Layer child.
 class Scene : public Node {
 public:
-    static Scene* create();
+    [[nodiscard]] static Scene* create();
     bool init() override;
     Node* rootLayer() const;
 };

@@ -42,7 +42,7 @@ protected:
 // The swallow flag may change at any time; it is read after began returns.
 class OneTouchListener : public TouchListener {
 public:
-    static OneTouchListener* create();
+    [[nodiscard]] static OneTouchListener* create();
     bool init() { return true; }
     std::function<bool(Touch*)> onBegan;
     std::function<void(Touch*)> onMoved;
@@ -59,7 +59,7 @@ private:
 // Receives, per phase, the touches of an event that no one-touch listener swallowed.
 class AllTouchesListener : public TouchListener {
 public:
-    static AllTouchesListener* create();
+    [[nodiscard]] static AllTouchesListener* create();
     bool init() { return true; }
     std::function<void(const std::vector<Touch*>&)> onBegan;
     std::function<void(const std::vector<Touch*>&)> onMoved;

@@ -7,6 +7,6 @@
 namespace eng {
 
 // Null when the audio device cannot be opened (logged); the game then plays silently.
-std::unique_ptr<AudioBackend> createSdlAudioBackend();
+[[nodiscard]] std::unique_ptr<AudioBackend> createSdlAudioBackend();
 
 } // namespace eng

@@ -13,8 +13,8 @@ namespace eng {
 // moves, and the item under it when it ends is tapped. Touches that begin elsewhere pass on.
 class Menu : public Node {
 public:
-    static Menu* create();
-    static Menu* create(const std::vector<MenuItem*>& items);
+    [[nodiscard]] static Menu* create();
+    [[nodiscard]] static Menu* create(const std::vector<MenuItem*>& items);
     bool init() override;
     bool init(const std::vector<MenuItem*>& items);
     void addItem(MenuItem* item) { addChild(item); }

@@ -34,14 +34,7 @@ Sprite* loadPicture(const std::string& file) {
         logf("widget picture missing: %s", file.c_str());
         return nullptr;
     }
-    s->retain();
     return s;
-}
-
-template <class T>
-void releasePart(T*& part) {
-    if (part) part->release();
-    part = nullptr;
 }
 
 } // namespace
@@ -223,17 +216,9 @@ bool Button::init(const std::string& normal, const std::string& pressed, const s
     return true;
 }
 
-Button::~Button() {
-    releasePart(normal_);
-    releasePart(pressedSprite_);
-    releasePart(disabled_);
-    releasePart(title_);
-}
+Button::~Button() = default;
 
 void Button::setPictures(const std::string& normal, const std::string& pressed, const std::string& disabled) {
-    releasePart(normal_);
-    releasePart(pressedSprite_);
-    releasePart(disabled_);
     normal_ = loadPicture(normal);
     pressedSprite_ = loadPicture(pressed);
     disabled_ = loadPicture(disabled);
@@ -251,7 +236,7 @@ void Button::layoutParts() {
     Size s = contentSize();
     Vec2 mid(s.width / 2, s.height / 2);
     // With or without nine-slice (no insets), each picture shows at its own size, centred.
-    for (Sprite* p : {normal_, pressedSprite_, disabled_}) {
+    for (Sprite* p : {normal_.get(), pressedSprite_.get(), disabled_.get()}) {
         if (!p) continue;
         p->setAnchor(Vec2(0.5f, 0.5f));
         p->setPosition(mid);
@@ -277,9 +262,7 @@ void Button::rebuildTitle() {
             logf("button title font missing: %s", titleFont_.c_str());
             return;
         }
-        releasePart(title_);
         title_ = l;
-        title_->retain();
     }
     title_->setHorizontalAlignment(titleH_);
     title_->setVerticalAlignment(titleV_);
@@ -325,7 +308,7 @@ void Button::setEnabled(bool on) {
 }
 
 void Button::setPictureFilter(Filter f) {
-    for (Sprite* p : {normal_, pressedSprite_, disabled_})
+    for (Sprite* p : {normal_.get(), pressedSprite_.get(), disabled_.get()})
         if (p && p->texture()) p->texture()->setFilter(f);
 }
 
@@ -368,12 +351,11 @@ bool ImageView::init(const std::string& file) {
     return true;
 }
 
-ImageView::~ImageView() { releasePart(sprite_); }
+ImageView::~ImageView() = default;
 
 bool ImageView::setPicture(const std::string& file) {
     Sprite* s = loadPicture(file);
     if (!s) return false;
-    releasePart(sprite_);
     sprite_ = s;
     Node::setContentSize(s->contentSize());
     s->setAnchor(Vec2(0, 0));
@@ -838,7 +820,7 @@ bool MenuItem::init(const std::string& normal, const std::string& selected, std:
     normal_ = loadPicture(normal);
     selected_ = loadPicture(selected);
     if (normal_) Node::setContentSize(normal_->contentSize());
-    for (Sprite* s : {normal_, selected_}) {
+    for (Sprite* s : {normal_.get(), selected_.get()}) {
         if (!s) continue;
         s->setAnchor(Vec2(0, 0));
         s->setPosition(Vec2(0, 0));
@@ -846,10 +828,7 @@ bool MenuItem::init(const std::string& normal, const std::string& selected, std:
     return true;
 }
 
-MenuItem::~MenuItem() {
-    releasePart(normal_);
-    releasePart(selected_);
-}
+MenuItem::~MenuItem() = default;
 
 void MenuItem::onEnter() {
     if (dynamic_cast<Menu*>(parent())) Node::onEnter();  // the menu's listener serves it

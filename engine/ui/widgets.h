@@ -75,7 +75,7 @@ protected:
 class Button : public Widget {
 public:
     // Pictures by file name; pressed and disabled may be "".
-    static Button* create(const std::string& normal, const std::string& pressed = "",
+    [[nodiscard]] static Button* create(const std::string& normal, const std::string& pressed = "",
                           const std::string& disabled = "");
     bool init(const std::string& normal, const std::string& pressed, const std::string& disabled);
     bool init() override { return init("", "", ""); }
@@ -111,10 +111,10 @@ private:
     std::string titleText_;
     HAlign titleH_ = HAlign::Center;
     VAlign titleV_ = VAlign::Center;
-    Sprite* normal_ = nullptr;
-    Sprite* pressedSprite_ = nullptr;
-    Sprite* disabled_ = nullptr;
-    Label* title_ = nullptr;
+    Retained<Sprite> normal_;
+    Retained<Sprite> pressedSprite_;
+    Retained<Sprite> disabled_;
+    Retained<Label> title_;
     std::string titleFont_;
     float titleSize_ = 20;
     Color3 titleColor_{255, 255, 255};
@@ -124,7 +124,7 @@ private:
 
 class ImageView : public Widget {
 public:
-    static ImageView* create(const std::string& file);
+    [[nodiscard]] static ImageView* create(const std::string& file);
     bool init(const std::string& file);
     bool init() override { return init(""); }
     bool setPicture(const std::string& file);
@@ -133,13 +133,13 @@ public:
     void describe(ValueMap& out) const override;
     ~ImageView() override;
 private:
-    Sprite* sprite_ = nullptr;
+    Retained<Sprite> sprite_;
 };
 
 // A plain container widget (pages, scroll content).
 class LayoutWidget : public Widget {
 public:
-    static LayoutWidget* create();
+    [[nodiscard]] static LayoutWidget* create();
     bool init() override;
     void setClippingEnabled(bool on) { clipping_ = on; }
     bool clipsChildren() const override { return clipping_; }
@@ -179,7 +179,7 @@ protected:
 // addContent) go into the inner container and scroll; look-ups and removals look there first.
 class ScrollView : public DragView {
 public:
-    static ScrollView* create();
+    [[nodiscard]] static ScrollView* create();
     bool init() override;
     void setViewSize(Size s);  // = content size
     void setContentSize(Size s) override;
@@ -221,7 +221,7 @@ private:
 // Horizontal pages of its size side by side.
 class PageView : public DragView {
 public:
-    static PageView* create();
+    [[nodiscard]] static PageView* create();
     bool init() override;
     void addPage(LayoutWidget* page);
     void insertPage(LayoutWidget* page, std::size_t index);
@@ -249,7 +249,7 @@ private:
 
 class ListView : public ScrollView {
 public:
-    static ListView* create();
+    [[nodiscard]] static ListView* create();
     void addItem(Widget* item);
     void setItemGap(float m) { margin_ = m; }
     std::size_t itemCount() const { return items_.size(); }
@@ -265,7 +265,7 @@ private:
 // (its own listener stays off); elsewhere it takes them itself at its own global z.
 class MenuItem : public Widget {
 public:
-    static MenuItem* create(const std::string& normal, const std::string& selected, std::function<void(Node*)> onTap);
+    [[nodiscard]] static MenuItem* create(const std::string& normal, const std::string& selected, std::function<void(Node*)> onTap);
     bool init(const std::string& normal, const std::string& selected, std::function<void(Node*)> onTap);
     bool init() override { return init("", "", nullptr); }
     void setTapCallback(std::function<void(Node*)> onTap) { onTap_ = std::move(onTap); }
@@ -277,8 +277,8 @@ public:
     void draw(Canvas& canvas, const DrawState& state) override;
     ~MenuItem() override;
 private:
-    Sprite* normal_ = nullptr;
-    Sprite* selected_ = nullptr;
+    Retained<Sprite> normal_;
+    Retained<Sprite> selected_;
     std::function<void(Node*)> onTap_;
 };
 

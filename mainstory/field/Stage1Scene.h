@@ -37,8 +37,8 @@ extern int speed;
 
 class Stage1Scene : public eng::Layer {
 public:
-    static eng::Scene* createScene();  // scene tag 2
-    static Stage1Scene* create();
+    [[nodiscard]] static eng::Scene* createScene();  // scene tag 2
+    [[nodiscard]] static Stage1Scene* create();
     bool init() override;
     void update(float dt) override;
     ~Stage1Scene() override;

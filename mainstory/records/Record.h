@@ -6,7 +6,7 @@
 
 class Record : public eng::Layer {
 public:
-    static eng::Scene* createScene();
+    [[nodiscard]] static eng::Scene* createScene();
     bool init() override;
     void onTouchEnded(eng::Touch* touch);
 

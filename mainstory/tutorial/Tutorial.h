@@ -4,6 +4,6 @@
 
 class Tutorial : public eng::Layer {
 public:
-    static eng::Scene* createScene();
+    [[nodiscard]] static eng::Scene* createScene();
     bool init() override;
 };

@@ -148,14 +148,14 @@ TEST_F(MapInfoTest, ReadsTheGridFromBackgroundAndObject) {
 }
 
 TEST_F(MapInfoTest, UnusableFloorsAreFatalDataErrors) {
-    EXPECT_THROW(MapInfo::create((tempDir() / "no-such-floor.tmx").string()), eng::DataError);
-    EXPECT_THROW(MapInfo::create(writeFile("noobject.tmx", tmxText(2, 2, 32, 32, {}))), eng::DataError);
-    EXPECT_THROW(MapInfo::create(writeFile("emptyobject.tmx", tmxText(2, 2, 32, 32, {TmxGroup{"Object", {}}}))),
+    EXPECT_THROW((void)MapInfo::create((tempDir() / "no-such-floor.tmx").string()), eng::DataError);
+    EXPECT_THROW((void)MapInfo::create(writeFile("noobject.tmx", tmxText(2, 2, 32, 32, {}))), eng::DataError);
+    EXPECT_THROW((void)MapInfo::create(writeFile("emptyobject.tmx", tmxText(2, 2, 32, 32, {TmxGroup{"Object", {}}}))),
                  eng::DataError);
     std::string noLayer = tmxText(1, 1, 32, 32, {cellGroup(1, 1, 32, 32, {0})});
     const auto a = noLayer.find(" <layer"), b = noLayer.find("</layer>\n");
     noLayer.erase(a, b + 9 - a);
-    EXPECT_THROW(MapInfo::create(writeFile("nolayer.tmx", noLayer)), eng::DataError);
+    EXPECT_THROW((void)MapInfo::create(writeFile("nolayer.tmx", noLayer)), eng::DataError);
 }
 
 TEST_F(MapInfoTest, PointsToCells) {

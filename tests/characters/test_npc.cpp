@@ -4,7 +4,6 @@
 #include <set>
 #include <tuple>
 
-#include "characters/Create.h"
 #include "characters/testNPC.h"
 #include "engine/core/fatal.h"
 #include "support.h"
@@ -289,7 +288,7 @@ TEST_F(NPCBuild, LaterFamilyWinsAndOwnSlots) {
 }
 
 TEST_F(NPCBuild, MissingFirstFrameIsAFatalDataError) {
-    EXPECT_THROW(testNPC::create(1), eng::DataError);
+    EXPECT_THROW((void)testNPC::create(1), eng::DataError);
 }
 
 TEST_F(NPCBuild, RangesFollowTheNumber) {
@@ -600,7 +599,7 @@ TEST_F(NPCBuild, ActionReternReturnsThePendingStateEvenWithoutASlot) {
     eng::Scene* scene = runningScene();
     // MobA seated: only its up idle is filled; the walks are empty.
     addFrame("MobA_S_3.png");
-    ReturnProbe* npc = chr::create<ReturnProbe>(5);
+    ReturnProbe* npc = eng::createObject<ReturnProbe>(5);
     ASSERT_NE(npc, nullptr);
     scene->addChild(npc);
     ASSERT_EQ(npc->getUpWalkAction(), nullptr);

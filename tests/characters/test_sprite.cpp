@@ -178,8 +178,8 @@ TEST(BaseSprite, CreateAnimationReadsFramesAndRefusesMissingOnes) {
     EXPECT_EQ(a->frames()[2]->name(), "Odd%i%%Name_0_2.png");
     EXPECT_FLOAT_EQ(a->delayPerFrame(), 0.25f);
     EXPECT_EQ(a->loops(), 1u);
-    EXPECT_THROW(BaseSprite::createAnimation("Odd%i%%Name_0_%i.png", 4, 4), eng::DataError);
-    EXPECT_THROW(BaseSprite::createAnimation3("Missing.png", 4), eng::DataError);
+    EXPECT_THROW((void)BaseSprite::createAnimation("Odd%i%%Name_0_%i.png", 4, 4), eng::DataError);
+    EXPECT_THROW((void)BaseSprite::createAnimation3("Missing.png", 4), eng::DataError);
 }
 
 TEST(Hero, FirstFrameFollowsTheStoredDirection) {
@@ -249,5 +249,5 @@ TEST(Hero, MissingSheetsAreAFatalDataError) {
     removeKeys({"direction"});
     noPack();
     eng::FrameCache::shared().clear();
-    EXPECT_THROW(Hero::create("HeroDOWN"), eng::DataError);
+    EXPECT_THROW((void)Hero::create("HeroDOWN"), eng::DataError);
 }

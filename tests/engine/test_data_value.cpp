@@ -29,7 +29,7 @@ TEST(DataValue, AsIntConversions) {
 
 TEST(DataValue, AsBoolConversions) {
     const std::pair<Value, bool> cases[] = {
-        {Value(""), false},     {Value("false"), false}, {Value("0"), false},  {Value("true"), true},
+        {Value(""), true},      {Value("false"), false}, {Value("0"), false},  {Value("true"), true},
         {Value("1"), true},     {Value("no"), true},     {Value("FALSE"), true}, {Value("00"), true},
         {Value(0), false},      {Value(-3), true},       {Value(0.0f), false}, {Value(0.25), true},
         {Value(), false},

@@ -50,6 +50,30 @@ TEST_F(AudioTest, CallsAreRecordedWithTheirFrameAndArguments) {
     EXPECT_FLOAT_EQ(eng::Audio::effectsVolume(), 0.5f);
 }
 
+// Music preloads are recorded like effect preloads and reach the backend resolved.
+TEST_F(AudioTest, MusicPreloadIsRecordedAndHandedOn) {
+    struct Preloads : CountingBackend {
+        std::vector<std::string>* seen;
+        Preloads(int* p, std::vector<std::string>* s) : CountingBackend(p), seen(s) {}
+        void preloadMusic(const std::string& path) override { seen->push_back(path); }
+    };
+    int plays = 0;
+    std::vector<std::string> seen;
+    eng::Audio::setBackend(std::make_unique<Preloads>(&plays, &seen));
+    eng::Files::setResourceRoot("/nonexistent-osterlake-root");
+    eng::Audio::setMusicVolume(0.3f);
+    frames(2);
+    eng::Audio::preloadMusic("bgm_field.mp3");
+    const auto& calls = eng::Audio::calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].op, "preloadMusic");
+    EXPECT_EQ(calls[1].file, "bgm_field.mp3");
+    EXPECT_FLOAT_EQ(calls[1].volume, 0.3f);
+    EXPECT_EQ(calls[1].frame, 2u);
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(plays, 0);
+}
+
 TEST_F(AudioTest, AMissingSoundIsNamedInTheLogOnce) {
     int plays = 0;
     eng::Audio::setBackend(std::make_unique<CountingBackend>(&plays));

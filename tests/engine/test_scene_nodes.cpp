@@ -1,4 +1,5 @@
 // The scene graph: child order, look-ups, geometry, draw order, life cycle.
+#include "engine/core/fatal.h"
 #include "scene_support.h"
 
 using namespace eng;
@@ -179,3 +180,32 @@ TEST_F(NodeTest, RemovalWithoutCleanupKeepsActionsAndListeners) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts its destructions; its init fails, throws or succeeds as told.
+struct Made : Node {
+    static inline int destroyed = 0;
+    enum class Init { Succeeds, Fails, Throws };
+    bool init(Init how) {
+        if (how == Init::Throws) throw DataError("frame", "sheet");
+        return how == Init::Succeeds;
+    }
+    ~Made() override { ++destroyed; }
+};
+
+} // namespace
+
+TEST_F(NodeTest, CreateObjectFreesWhatInitRefusesOrThrowsOn) {
+    Made::destroyed = 0;
+    EXPECT_EQ(createObject<Made>(Made::Init::Fails), nullptr);
+    EXPECT_EQ(Made::destroyed, 1);
+    EXPECT_THROW((void)createObject<Made>(Made::Init::Throws), DataError);
+    EXPECT_EQ(Made::destroyed, 2);
+
+    Made* made = createObject<Made>(Made::Init::Succeeds);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->referenceCount(), 1u);
+    drainAutoreleasePool();  // the pool held the only reference
+    EXPECT_EQ(Made::destroyed, 3);
+}

@@ -204,7 +204,7 @@ TEST_F(TileMapLimitsTest, ARequiredFloorThatIsMalformedIsAFatalDataError) {
     write("maps/floor.tmx", withTileset("<tileset firstgid=\"1\" tilewidth=\"16\" tileheight=\"16\" spacing=\"-16\">"
                                         "<image source=\"t.png\"/></tileset>")
                                 .text());
-    EXPECT_THROW(MapInfo::create(file), DataError);
+    EXPECT_THROW((void)MapInfo::create(file), DataError);
     EXPECT_TRUE(loggedTogether(file, "spacing"));
 }
 

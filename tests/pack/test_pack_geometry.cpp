@@ -15,7 +15,7 @@
 #include "engine/media/texture.h"
 #include "engine/ui/tilemap.h"
 #include "shell/GameApplication.h"
-#include "support/pack_geometry.h"
+#include "support/manifest_support.h"
 
 namespace {
 

@@ -203,7 +203,7 @@ TEST_F(ShellOptions, FewerThanNineAppsIsADataError) {
     std::ofstream(root + "Icon_Random.plist") << xml;
     eng::Files::setResourceRoot(root);
     eng::Files::dropLookupCache();
-    EXPECT_THROW(RecomApp::createScene(), eng::DataError);
+    EXPECT_THROW((void)RecomApp::createScene(), eng::DataError);
     shelltest::removeFolder(root);
 }
 
@@ -366,7 +366,7 @@ TEST_F(ShellOptions, MalformedAppTableIsADataErrorWithNothingBuilt) {
         const std::size_t pooled = eng::autoreleasePoolSize();
         bool thrown = false;
         try {
-            RecomApp::createScene();
+            (void)RecomApp::createScene();
         } catch (const eng::DataError& e) {
             thrown = true;
             EXPECT_EQ(e.file(), "Icon_Random.plist");

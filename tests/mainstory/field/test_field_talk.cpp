@@ -2,6 +2,7 @@
 // and the item lines.
 #include "mainstory/field/field_support.h"
 
+#include "dialogue/Serif.h"
 #include "dialogue/Talk.h"
 #include "engine/ui/widgets.h"
 #include "mainstory/panels/Item.h"
@@ -96,11 +97,11 @@ TEST_F(FieldTalk, ThePageIconBlinksFromTheSecondPageOnly) {
     Stage1Scene* f = start(1, "Juiler_room_C.tmx");
     struct Case {
         int charNo, line;
-        bool icon;
     };
-    // Character 1's long line runs over several pages; Tom's first is one page.
-    for (const Case& c : {Case{1, 909, true}, Case{5, 1, false}}) {
+    // Lines of one page and of several, as the pack's table cuts them.
+    for (const Case& c : {Case{1, 909}, Case{1, 901}, Case{5, 1}, Case{5, 2}}) {
         SCOPED_TRACE(c.line);
+        const bool several = Serif::create(c.charNo, c.line)->pagesa(c.charNo, c.line, 1).size() > 1;
         SaveData::saveInt("CharNo", c.charNo);
         f->Serifget(c.line);
         ASSERT_NE(pageIcon(), nullptr);
@@ -111,7 +112,7 @@ TEST_F(FieldTalk, ThePageIconBlinksFromTheSecondPageOnly) {
             tap(eng::Vec2(187, 400));
             if (pageIcon() && pageIcon()->opacity() == 255) shown = true;
         }
-        EXPECT_EQ(shown, c.icon);
+        EXPECT_EQ(shown, several);
         EXPECT_EQ(pageIcon(), nullptr);
     }
 }
