@@ -8,11 +8,7 @@
 
 GetItem* GetItem::create() { return eng::createObject<GetItem>(); }
 
-GetItem::~GetItem() {
-    setItem({});
-    setFrame(nullptr);
-    setAnimations(nullptr);
-}
+GetItem::~GetItem() { setItem({}); }
 
 void GetItem::setItem(const std::vector<eng::Sprite*>& v) {
     for (eng::Sprite* s : v)
@@ -67,7 +63,7 @@ void GetItem::itemSet() {
         sparkle->setAnchor(eng::Vec2(0.005f, 0.005f));
         if (sparkle->texture()) sparkle->texture()->setNearest();
         if (Animations_ && !Animations_->frames().empty())
-            sparkle->runAction(eng::Loop::create(eng::Animate::create(Animations_)));
+            sparkle->runAction(eng::Loop::create(eng::Animate::create(Animations_.get())));
         addChild(sparkle);
         sparkle->setGlobalZ(20);
         e.sparkle = sparkle;

@@ -10,16 +10,17 @@
 
 class GetItem : public eng::Sprite {
 public:
-    static GetItem* create();
+    [[nodiscard]] static GetItem* create();
     bool init() override;
     ~GetItem() override;
 
     virtual std::vector<eng::Sprite*> getItem() const { return Item_; }
     virtual void setItem(const std::vector<eng::Sprite*>& v);
-    virtual eng::SheetFrame* getFrame() const { return Frame_; }
-    virtual void setFrame(eng::SheetFrame* v) { eng::assignRetained(Frame_, v); }
-    virtual eng::Animation* getAnimations() const { return Animations_; }
-    virtual void setAnimations(eng::Animation* v) { eng::assignRetained(Animations_, v); }
+    // Not the sprite's own frame: a plain property nothing here sets.
+    virtual eng::SheetFrame* getFrame() const { return Frame_.get(); }
+    virtual void setFrame(eng::SheetFrame* v) { Frame_.reset(v); }
+    virtual eng::Animation* getAnimations() const { return Animations_.get(); }
+    virtual void setAnimations(eng::Animation* v) { Animations_.reset(v); }
 
     // Reads the floor's "Itemtile" group, dropping the entries (and sparkles) of before.
     void ItemInit(eng::TileMap* map);
@@ -45,8 +46,8 @@ protected:
 
 private:
     std::vector<eng::Sprite*> Item_;  // retained
-    eng::SheetFrame* Frame_ = nullptr;
-    eng::Animation* Animations_ = nullptr;
+    eng::Retained<eng::SheetFrame> Frame_;
+    eng::Retained<eng::Animation> Animations_;
     std::vector<Entry> itemEntries;
     std::string sparkleFormat = "kirakira%i.png";
 };

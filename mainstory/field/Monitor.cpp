@@ -40,7 +40,6 @@ Monitor* Monitor::create(eng::TileMap* map) { return eng::createObject<Monitor>(
 
 Monitor::~Monitor() {
     if (Listener_) eng::Engine::get().touches().remove(Listener_);
-    setListener(nullptr);
 }
 
 bool Monitor::init(eng::TileMap* map) {

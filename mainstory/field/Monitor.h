@@ -13,13 +13,13 @@
 
 class Monitor : public eng::Layer {
 public:
-    static Monitor* create(eng::TileMap* map);
+    [[nodiscard]] static Monitor* create(eng::TileMap* map);
     using eng::Layer::init;
     virtual bool init(eng::TileMap* map);
     ~Monitor() override;
 
-    virtual eng::OneTouchListener* getListener() const { return Listener_; }
-    virtual void setListener(eng::OneTouchListener* v) { eng::assignRetained(Listener_, v); }
+    virtual eng::OneTouchListener* getListener() const { return Listener_.get(); }
+    virtual void setListener(eng::OneTouchListener* v) { Listener_.reset(v); }
     virtual std::vector<std::string> getSaveMonitor() const { return SaveMonitor_; }
     virtual void setSaveMonitor(std::vector<std::string> v) { SaveMonitor_ = std::move(v); }
 
@@ -42,7 +42,7 @@ protected:
     friend T* eng::createObject(Args&&... args);
 
 private:
-    eng::OneTouchListener* Listener_ = nullptr;
+    eng::Retained<eng::OneTouchListener> Listener_;
     std::vector<std::string> SaveMonitor_;
     eng::Rect monitorRect;
     bool heroInRoom = false;

@@ -81,17 +81,18 @@ eng::Scene* Stage1Scene::createScene() { return shell::taggedScene<Stage1Scene>(
 
 Stage1Scene* Stage1Scene::create() { return eng::createObject<Stage1Scene>(); }
 
-void Stage1Scene::setHero(Hero* v) { eng::assignRetained(Hero_, v); }
-void Stage1Scene::setTestNPC(testNPC* v) { eng::assignRetained(TestNPC_, v); }
-void Stage1Scene::setItemes(GetItem* v) { eng::assignRetained(Itemes_, v); }
-void Stage1Scene::setMonitors(Monitor* v) { eng::assignRetained(Monitors_, v); }
-void Stage1Scene::setgolds(Gold* v) { eng::assignRetained(golds_, v); }
-void Stage1Scene::setCustomFollow(CustomFollow* v) { eng::assignRetained(CustomFollow_, v); }
-void Stage1Scene::setMapInfo(MapInfo* v) { eng::assignRetained(MapInfo_, v); }
-void Stage1Scene::setEaseWalk(EaseWalkTo* v) { eng::assignRetained(EaseWalk_, v); }
+void Stage1Scene::setHero(Hero* v) { Hero_.reset(v); }
+void Stage1Scene::setTestNPC(testNPC* v) { TestNPC_.reset(v); }
+void Stage1Scene::setItemes(GetItem* v) { Itemes_.reset(v); }
+void Stage1Scene::setMonitors(Monitor* v) { Monitors_.reset(v); }
+void Stage1Scene::setgolds(Gold* v) { golds_.reset(v); }
+void Stage1Scene::setCustomFollow(CustomFollow* v) { CustomFollow_.reset(v); }
+void Stage1Scene::setMapInfo(MapInfo* v) { MapInfo_.reset(v); }
+void Stage1Scene::setEaseWalk(EaseWalkTo* v) { EaseWalk_.reset(v); }
 
 Stage1Scene::~Stage1Scene() {
     if (walkSoundOn) eng::Audio::stopEffect(static_cast<int>(walkSoundId));
+    if (MyListener_) eng::Engine::get().touches().remove(MyListener_);
     for (eng::Action* a : walkActions)
         if (a) a->release();
     walkActions.clear();
@@ -100,28 +101,6 @@ Stage1Scene::~Stage1Scene() {
     spriteList.clear();
     for (testNPC* n : npcList) n->release();
     npcList.clear();
-    setHero(nullptr);
-    setItemes(nullptr);
-    setTiledMap(nullptr);
-    setEventListener(nullptr);
-    setItemMenu(nullptr);
-    setListMenu(nullptr);
-    setMissMenu(nullptr);
-    setMonitors(nullptr);
-    setgolds(nullptr);
-    setMapMenu(nullptr);
-    setTestNPC(nullptr);
-    setCustomFollow(nullptr);
-    if (MyListener_) eng::Engine::get().touches().remove(MyListener_);
-    setMyListener(nullptr);
-    setMapInfo(nullptr);
-    setBoxLayer(nullptr);
-    setMapLayer(nullptr);
-    setBlackLayer(nullptr);
-    setEaseWalk(nullptr);
-    setMapName(nullptr);
-    setJoystick(nullptr);
-    setJoystickBg(nullptr);
 }
 
 // ---- set-up ---------------------------------------------------------------------------------
@@ -807,7 +786,7 @@ void Stage1Scene::touchesEnded(const std::vector<eng::Touch*>& touches) {
             MapLayer_->toNodeSpace(l) == touchBeganPoint) {
             // The partner goes to the decision, so a mob row resumes the inmate being talked to.
             testNPC* partner = npcNamed(partnerName);
-            pendingLine = Judgment::GetEvent(nullptr, touchBeganPoint, Hero_, partner ? partner : TestNPC_,
+            pendingLine = Judgment::GetEvent(nullptr, touchBeganPoint, Hero_, partner ? partner : TestNPC_.get(),
                                              partnerName, golds_, missionNo);
             talkRunning = true;
             NpcDirect();
@@ -1120,10 +1099,10 @@ void forPanels(std::initializer_list<Panel*> panels, F f) {
 }
 }  // namespace
 
-void Stage1Scene::setMapMenu(easyMap* v) { eng::assignRetained(MapMenu_, v); }
-void Stage1Scene::setItemMenu(Item* v) { eng::assignRetained(ItemMenu_, v); }
-void Stage1Scene::setListMenu(MemoList* v) { eng::assignRetained(ListMenu_, v); }
-void Stage1Scene::setMissMenu(Mission* v) { eng::assignRetained(MissMenu_, v); }
+void Stage1Scene::setMapMenu(easyMap* v) { MapMenu_.reset(v); }
+void Stage1Scene::setItemMenu(Item* v) { ItemMenu_.reset(v); }
+void Stage1Scene::setListMenu(MemoList* v) { ListMenu_.reset(v); }
+void Stage1Scene::setMissMenu(Mission* v) { MissMenu_.reset(v); }
 
 void Stage1Scene::makePanels() {
     // A panel that opens swallows the rest of the drag: the hero must not walk on meanwhile.

@@ -59,50 +59,50 @@ public:
 
     // Properties (each setter retains the new object and releases the old; Choices is a child of
     // BlackLayer and not retained).
-    virtual Hero* getHero() const { return Hero_; }
+    virtual Hero* getHero() const { return Hero_.get(); }
     virtual void setHero(Hero* v);
-    virtual testNPC* getTestNPC() const { return TestNPC_; }
+    virtual testNPC* getTestNPC() const { return TestNPC_.get(); }
     virtual void setTestNPC(testNPC* v);
-    virtual GetItem* getItemes() const { return Itemes_; }
+    virtual GetItem* getItemes() const { return Itemes_.get(); }
     virtual void setItemes(GetItem* v);
     virtual Choice* getChoices() const { return Choices_; }
     virtual void setChoices(Choice* v) { Choices_ = v; }
-    virtual easyMap* getMapMenu() const { return MapMenu_; }
+    virtual easyMap* getMapMenu() const { return MapMenu_.get(); }
     virtual void setMapMenu(easyMap* v);
-    virtual Item* getItemMenu() const { return ItemMenu_; }
+    virtual Item* getItemMenu() const { return ItemMenu_.get(); }
     virtual void setItemMenu(Item* v);
-    virtual MemoList* getListMenu() const { return ListMenu_; }
+    virtual MemoList* getListMenu() const { return ListMenu_.get(); }
     virtual void setListMenu(MemoList* v);
-    virtual Mission* getMissMenu() const { return MissMenu_; }
+    virtual Mission* getMissMenu() const { return MissMenu_.get(); }
     virtual void setMissMenu(Mission* v);
-    virtual Monitor* getMonitors() const { return Monitors_; }
+    virtual Monitor* getMonitors() const { return Monitors_.get(); }
     virtual void setMonitors(Monitor* v);
-    virtual Gold* getgolds() const { return golds_; }
+    virtual Gold* getgolds() const { return golds_.get(); }
     virtual void setgolds(Gold* v);
-    virtual CustomFollow* getCustomFollow() const { return CustomFollow_; }
+    virtual CustomFollow* getCustomFollow() const { return CustomFollow_.get(); }
     virtual void setCustomFollow(CustomFollow* v);
-    virtual eng::AllTouchesListener* getEventListener() const { return EventListener_; }
-    virtual void setEventListener(eng::AllTouchesListener* v) { eng::assignRetained(EventListener_, v); }
-    virtual eng::TileMap* getTiledMap() const { return TiledMap_; }
-    virtual void setTiledMap(eng::TileMap* v) { eng::assignRetained(TiledMap_, v); }
-    virtual eng::AllTouchesListener* getMyListener() const { return MyListener_; }
-    virtual void setMyListener(eng::AllTouchesListener* v) { eng::assignRetained(MyListener_, v); }
-    virtual MapInfo* getMapInfo() const { return MapInfo_; }
+    virtual eng::AllTouchesListener* getEventListener() const { return EventListener_.get(); }
+    virtual void setEventListener(eng::AllTouchesListener* v) { EventListener_.reset(v); }
+    virtual eng::TileMap* getTiledMap() const { return TiledMap_.get(); }
+    virtual void setTiledMap(eng::TileMap* v) { TiledMap_.reset(v); }
+    virtual eng::AllTouchesListener* getMyListener() const { return MyListener_.get(); }
+    virtual void setMyListener(eng::AllTouchesListener* v) { MyListener_.reset(v); }
+    virtual MapInfo* getMapInfo() const { return MapInfo_.get(); }
     virtual void setMapInfo(MapInfo* v);
-    virtual eng::Layer* getBoxLayer() const { return BoxLayer_; }
-    virtual void setBoxLayer(eng::Layer* v) { eng::assignRetained(BoxLayer_, v); }
-    virtual eng::Layer* getMapLayer() const { return MapLayer_; }
-    virtual void setMapLayer(eng::Layer* v) { eng::assignRetained(MapLayer_, v); }
-    virtual eng::Layer* getBlackLayer() const { return BlackLayer_; }
-    virtual void setBlackLayer(eng::Layer* v) { eng::assignRetained(BlackLayer_, v); }
-    virtual EaseWalkTo* getEaseWalk() const { return EaseWalk_; }
+    virtual eng::Layer* getBoxLayer() const { return BoxLayer_.get(); }
+    virtual void setBoxLayer(eng::Layer* v) { BoxLayer_.reset(v); }
+    virtual eng::Layer* getMapLayer() const { return MapLayer_.get(); }
+    virtual void setMapLayer(eng::Layer* v) { MapLayer_.reset(v); }
+    virtual eng::Layer* getBlackLayer() const { return BlackLayer_.get(); }
+    virtual void setBlackLayer(eng::Layer* v) { BlackLayer_.reset(v); }
+    virtual EaseWalkTo* getEaseWalk() const { return EaseWalk_.get(); }
     virtual void setEaseWalk(EaseWalkTo* v);
-    virtual eng::RcString* getMapName() const { return MapName_; }
-    virtual void setMapName(eng::RcString* v) { eng::assignRetained(MapName_, v); }
-    virtual eng::Sprite* getJoystick() const { return Joystick_; }
-    virtual void setJoystick(eng::Sprite* v) { eng::assignRetained(Joystick_, v); }
-    virtual eng::Sprite* getJoystickBg() const { return JoystickBg_; }
-    virtual void setJoystickBg(eng::Sprite* v) { eng::assignRetained(JoystickBg_, v); }
+    virtual eng::RcString* getMapName() const { return MapName_.get(); }
+    virtual void setMapName(eng::RcString* v) { MapName_.reset(v); }
+    virtual eng::Sprite* getJoystick() const { return Joystick_.get(); }
+    virtual void setJoystick(eng::Sprite* v) { Joystick_.reset(v); }
+    virtual eng::Sprite* getJoystickBg() const { return JoystickBg_.get(); }
+    virtual void setJoystickBg(eng::Sprite* v) { JoystickBg_.reset(v); }
 
     // Set-up and floors.
     void showJoystick();
@@ -203,28 +203,28 @@ private:
     void itemSaved();
     void missionSaved();
 
-    Hero* Hero_ = nullptr;
-    testNPC* TestNPC_ = nullptr;
-    GetItem* Itemes_ = nullptr;
+    eng::Retained<Hero> Hero_;
+    eng::Retained<testNPC> TestNPC_;
+    eng::Retained<GetItem> Itemes_;
     Choice* Choices_ = nullptr;
-    easyMap* MapMenu_ = nullptr;
-    Item* ItemMenu_ = nullptr;
-    MemoList* ListMenu_ = nullptr;
-    Mission* MissMenu_ = nullptr;
-    Monitor* Monitors_ = nullptr;
-    Gold* golds_ = nullptr;
-    CustomFollow* CustomFollow_ = nullptr;
-    eng::AllTouchesListener* EventListener_ = nullptr;
-    eng::TileMap* TiledMap_ = nullptr;
-    eng::AllTouchesListener* MyListener_ = nullptr;
-    MapInfo* MapInfo_ = nullptr;
-    eng::Layer* BoxLayer_ = nullptr;
-    eng::Layer* MapLayer_ = nullptr;
-    eng::Layer* BlackLayer_ = nullptr;
-    EaseWalkTo* EaseWalk_ = nullptr;
-    eng::RcString* MapName_ = nullptr;
-    eng::Sprite* Joystick_ = nullptr;
-    eng::Sprite* JoystickBg_ = nullptr;
+    eng::Retained<easyMap> MapMenu_;
+    eng::Retained<Item> ItemMenu_;
+    eng::Retained<MemoList> ListMenu_;
+    eng::Retained<Mission> MissMenu_;
+    eng::Retained<Monitor> Monitors_;
+    eng::Retained<Gold> golds_;
+    eng::Retained<CustomFollow> CustomFollow_;
+    eng::Retained<eng::AllTouchesListener> EventListener_;
+    eng::Retained<eng::TileMap> TiledMap_;
+    eng::Retained<eng::AllTouchesListener> MyListener_;
+    eng::Retained<MapInfo> MapInfo_;
+    eng::Retained<eng::Layer> BoxLayer_;
+    eng::Retained<eng::Layer> MapLayer_;
+    eng::Retained<eng::Layer> BlackLayer_;
+    eng::Retained<EaseWalkTo> EaseWalk_;
+    eng::Retained<eng::RcString> MapName_;
+    eng::Retained<eng::Sprite> Joystick_;
+    eng::Retained<eng::Sprite> JoystickBg_;
 
     std::string floorPath;
     std::string partnerName;
