@@ -19,6 +19,7 @@
 #include "engine/core/log.h"
 #include "engine/core/store.h"
 #include "engine/media/sprite.h"
+#include "engine/media/texture.h"
 #include "engine/scene/audio.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/tilemap.h"

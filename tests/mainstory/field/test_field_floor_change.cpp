@@ -126,7 +126,10 @@ TEST_F(FieldFloorChange, ReturningToAFloorLeavesNothingBehind) {
     throughCurtain();
     ASSERT_EQ(f->getFloorFile(), "1Fα.tmx");
     frames(2);
+    eng::drainAutoreleasePool();
     const std::size_t nodesBack = nodeCount(eng::Engine::get().runningScene());
+    const std::size_t texturesBack = eng::TextureRegistry::shared().count();
+    const std::size_t framesBack = eng::FrameCache::shared().count();
 
     EXPECT_EQ(sparkles(f), 1u);
     EXPECT_EQ(choiceLayers(f), 1u);
@@ -140,7 +143,10 @@ TEST_F(FieldFloorChange, ReturningToAFloorLeavesNothingBehind) {
     frames(1);
     throughCurtain();
     frames(2);
+    eng::drainAutoreleasePool();
     EXPECT_EQ(nodeCount(eng::Engine::get().runningScene()), nodesBack);
+    EXPECT_EQ(eng::TextureRegistry::shared().count(), texturesBack);
+    EXPECT_EQ(eng::FrameCache::shared().count(), framesBack);
     EXPECT_EQ(sparkles(f), 1u);
     EXPECT_EQ(choiceLayers(f), 1u);
 }
