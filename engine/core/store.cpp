@@ -40,6 +40,7 @@ enum class OpenResult { Ok, Damaged, Failed };
 }  // namespace
 
 struct KeyValueStore::Impl {
+    KeyValueStore::WriteObserver observer;
     sqlite3* db = nullptr;
     std::string path;
     sqlite3_stmt* setStmt = nullptr;
@@ -285,25 +286,32 @@ void KeyValueStore::closeWithoutCommit() { impl_->closeDb(); }  // closing rolls
 bool KeyValueStore::isOpen() const { return impl_->db != nullptr; }
 const std::string& KeyValueStore::path() const { return impl_->path; }
 
+void KeyValueStore::setWriteObserver(WriteObserver observer) { impl_->observer = std::move(observer); }
+
 void KeyValueStore::setInt(const std::string& key, int value) {
+    if (impl_->observer) impl_->observer(key, Value(value));
     impl_->set(key, kInt, [value](sqlite3_stmt* st, int i) { sqlite3_bind_int(st, i, value); });
 }
 
 void KeyValueStore::setBool(const std::string& key, bool value) {
+    if (impl_->observer) impl_->observer(key, Value(value));
     impl_->set(key, kBool, [value](sqlite3_stmt* st, int i) { sqlite3_bind_int(st, i, value ? 1 : 0); });
 }
 
 void KeyValueStore::setString(const std::string& key, const std::string& value) {
+    if (impl_->observer) impl_->observer(key, Value(value));
     impl_->set(key, kString, [&value](sqlite3_stmt* st, int i) {
         sqlite3_bind_text(st, i, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
     });
 }
 
 void KeyValueStore::setFloat(const std::string& key, float value) {
+    if (impl_->observer) impl_->observer(key, Value(value));
     impl_->set(key, kFloat, [value](sqlite3_stmt* st, int i) { sqlite3_bind_double(st, i, value); });
 }
 
 void KeyValueStore::remove(const std::string& key) {
+    if (impl_->observer) impl_->observer(key, Value());
     if (!impl_->db) return;
     sqlite3_bind_text(impl_->removeStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     impl_->write(impl_->removeStmt, "remove \"" + key + "\"");

@@ -1,6 +1,7 @@
 #pragma once
 // The persistent key-value store over SQLite. One value per key; the last write wins whatever its
 // type. Writes and deletes go into one open transaction; flush() commits it.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ public:
     Value get(const std::string& key);  // typed value, null when missing
 
     void flush();  // commit the open transaction and open the next
+
+    // Told of every write as it is made (a removal with a null value), in order; tests use it
+    // to check the order of a sequence of writes. One observer; an empty function removes it.
+    using WriteObserver = std::function<void(const std::string& key, const Value& value)>;
+    void setWriteObserver(WriteObserver observer);
 
     struct Entry { std::string key; Value value; };
     std::vector<Entry> entries();  // sorted by key (the driver's store dump)

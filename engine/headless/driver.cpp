@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <vector>
@@ -158,6 +159,19 @@ Node* findByTag(Node* root, int tag) {
         if (Node* d = findByTag(c, tag)) return d;
     }
     return nullptr;
+}
+
+Node* findByName(Node* root, const std::string& name) {
+    for (Node* c : root->children()) {
+        if (c->name() == name) return c;
+        if (Node* d = findByName(c, name)) return d;
+    }
+    return nullptr;
+}
+
+std::map<std::string, std::function<Scene*()>>& scriptScenes() {
+    static std::map<std::string, std::function<Scene*()>> scenes;
+    return scenes;
 }
 
 // The first tag depth-first from the running scene, each further tag below the node before.
@@ -415,9 +429,7 @@ private:
     void restart() {
         if (!launch_) throw ScriptError{"restart needs the game's start-up"};
         finishCaptures();
-        KeyValueStore& store = KeyValueStore::shared();
-        std::string storePath = store.path();
-        store.closeWithoutCommit();
+        KeyValueStore::shared().closeWithoutCommit();  // the game's start-up opens it again
         delete Application::instance();
         Engine::reset();
         Engine::get().setFrameDrawer(&SoftwareRenderer::shared());
@@ -426,7 +438,6 @@ private:
         FrameCache::shared().clear();
         TextureRegistry::shared().clear();
         dropUnusedFontAtlases();
-        if (!storePath.empty()) store.open(storePath);
         install();
         emit(EventLine("restart").done());
         if (!launch_()) throw ScriptError{"the restarted game did not launch"};
@@ -603,6 +614,19 @@ private:
             if (!n) throw ScriptError{"no node with tags " + tagText(t)};
             if (!n->isVisibleInTree()) throw ScriptError{"node with tags " + tagText(t) + " is hidden"};
             tap(n->worldBoundingBox().center());
+        } else if (c == "tap-name") {
+            need(w, 2, "tap-name NAME");
+            Node* n = e.runningScene() ? findByName(e.runningScene(), w[1]) : nullptr;
+            if (!n) throw ScriptError{"no node named " + w[1]};
+            if (!n->isVisibleInTree()) throw ScriptError{"node named " + w[1] + " is hidden"};
+            tap(n->worldBoundingBox().center());
+        } else if (c == "push-scene") {
+            need(w, 2, "push-scene NAME");
+            auto it = scriptScenes().find(w[1]);
+            if (it == scriptScenes().end()) throw ScriptError{"no scene named " + w[1]};
+            Scene* scene = it->second();
+            if (!scene) throw ScriptError{"scene " + w[1] + " could not be made"};
+            e.pushScene(scene);
         } else if (c == "set-int") {
             need(w, 3, "set-int KEY V");
             store.setInt(w[1], static_cast<int>(toLong(w[2], "int")));
@@ -800,7 +824,12 @@ bool parseDriverOptions(int argc, char** argv, DriverOptions& out, const std::st
     return true;
 }
 
-int runDriver(const DriverOptions& options, const std::function<void()>& startup) {
+void registerScriptScene(const std::string& name, std::function<Scene*()> factory) {
+    if (factory) scriptScenes()[name] = std::move(factory);
+    else scriptScenes().erase(name);
+}
+
+int runDriver(const DriverOptions& options, const std::function<bool()>& boot) {
     std::ifstream file;
     std::istream* script = &std::cin;
     if (!options.script.empty()) {
@@ -812,11 +841,6 @@ int runDriver(const DriverOptions& options, const std::function<void()>& startup
         script = &file;
     }
 
-    Files::setResourceRoot(options.resources);
-    if (!options.data.empty()) Files::setWritableFolder(options.data);
-    std::string storePath = Files::writableFolder() + "store.sqlite";
-    KeyValueStore& store = KeyValueStore::shared();
-    if (!store.isOpen() || store.path() != storePath) store.open(storePath);
     if (options.clockSet) {
         long fixed = options.clock;
         setClock([fixed] { return fixed; });
@@ -824,23 +848,15 @@ int runDriver(const DriverOptions& options, const std::function<void()>& startup
     Engine::get().setFrameDrawer(&SoftwareRenderer::shared());
 
     int code = runWith(*script, std::cout, [&] {
-        if (startup) startup();
-        Application* app = Application::instance();
-        if (!app) {
-            std::cerr << "the start-up made no application\n";
-            return false;
-        }
-        // As the window does: asked before a drawing surface would exist, only recorded here.
-        Application::ContextAttributes a = app->contextAttributes();
-        logf("context attributes: r %d g %d b %d a %d depth %d stencil %d samples %d", a.red, a.green, a.blue, a.alpha,
-             a.depth, a.stencil, a.samples);
-        if (!app->launchFinished()) {
-            std::cerr << "the application did not finish its launch\n";
+        if (!boot) return false;
+        if (!boot()) {
+            std::cerr << "the game did not start\n";
             return false;
         }
         return true;
     });
-    store.flush();
+    KeyValueStore& store = KeyValueStore::shared();
+    if (store.isOpen()) store.flush();
     return code;
 }
 

@@ -103,6 +103,12 @@ unsigned TileLayer::gidAt(int x, int y) const {
     return gids_[(std::size_t)y * cols_ + x] & kGidMask;
 }
 
+unsigned TileLayer::gidAt(Vec2 tile) const {
+    // Range-checked in float: a NaN or far-away point must not reach the int conversion.
+    if (!(tile.x > -1.0f && tile.y > -1.0f && tile.x < (float)cols_ && tile.y < (float)rows_)) return 0;
+    return gidAt((int)tile.x, (int)tile.y);
+}
+
 Vec2 TileLayer::positionAt(int x, int y) const {
     Size ts = map_ ? map_->tileSize() : Size();
     return Vec2((float)x * ts.width, (float)(rows_ - 1 - y) * ts.height);

@@ -27,7 +27,7 @@ public:
     int rows() const { return rows_; }
     // GID at (x, y), y counted from the top row; 0 when empty or outside.
     unsigned gidAt(int x, int y) const;
-    unsigned gidAt(Vec2 tile) const { return gidAt((int)tile.x, (int)tile.y); }
+    unsigned gidAt(Vec2 tile) const;  // truncated toward zero, as the int form
     void setGidAt(int x, int y, unsigned gid);
     // A sprite for the tile at (x, y), placed at the tile's lower-left corner; null when empty.
     Sprite* tileAt(int x, int y);

@@ -9,14 +9,14 @@ Panel::~Panel() {
 }
 
 bool Panel::allFlagsClear() const {
-    return !getItemMenu() && !getMapMenu() && !getMemoMenu() && !getMissionMenu() && !getPuzzleMenu() &&
-           !getHintMenu();
+    return !getItemMenu() && !getMapMenu() && !getMemoMenu() && !getMissionMenu() && !getPuzzleMenu() && !getHintMenu();
 }
 
 bool Panel::initPanel(const Look& look) {
     if (!eng::Layer::init()) return false;
     eng::Audio::setMusicVolume(0.3f);
     eng::Audio::setEffectsVolume(0.5f);
+    setTag(look.tag);
     const eng::Size size = eng::Engine::get().visibleSize();
 
     eng::Layer* mapLayer = eng::Layer::create();
@@ -40,11 +40,7 @@ bool Panel::initPanel(const Look& look) {
     heading->setVisible(false);
     addChild(heading, 0, kTitleTag);
 
-    eng::OneTouchListener* listener = eng::OneTouchListener::create();
-    listener->setClaimsTouches(false);
-    listener->onBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    setListener(listener);
-    eng::Engine::get().touches().addForNode(listener, this);
+    setListener(shell::listenForTouches(this, {.began = [this](eng::Touch* t) { return onTouchBegan(t); }}));
     return true;
 }
 

@@ -16,6 +16,12 @@ class Panel : public eng::Layer {
 public:
     static constexpr int kTitleTag = 10;
     static constexpr int kIconTag = 12;
+    // The panels' own tags, so they can be told apart among the field's nodes (the mini map's is
+    // the one the field gives it at a rebuild).
+    static constexpr int kMiniMapTag = 3;
+    static constexpr int kMemoTag = 5;
+    static constexpr int kItemTag = 6;
+    static constexpr int kMissionTag = 7;
 
     ~Panel() override;
 
@@ -60,6 +66,7 @@ protected:
         const char* icon;
         eng::Vec2 iconOffset;
         const char* title;
+        int tag;
     };
     Panel() = default;
     // The closed panel: volumes, MapLayer/MapNode/BackGround, icon, hidden title, listener.

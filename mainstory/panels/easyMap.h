@@ -1,14 +1,16 @@
 #pragma once
 // The mini map: a plan of the hero's floor with an animated marker at his place, and three
 // floor tabs that show the first floor, the second floor or the outside area.
+#include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "mainstory/panels/Panel.h"
 
 class easyMap : public Panel {
 public:
-    static constexpr int kIconOwnerTag = 100;  // MapNode
+    static constexpr int kIconOwnerTag = 100; // MapNode
     static constexpr int kBackdropTag = 20;
     static constexpr int kSmallMapTag = 131;
 
@@ -21,9 +23,9 @@ public:
     };
     // The floor of a floor file, compared exactly; none for a file outside the table.
     static std::optional<Floor> floorOf(const std::string& floorFile);
-    static Floor floorByNumber(int number);  // 1, 2 or 3
-    static const char* tabKey(int number);    // "1Ftouch", "2Ftouch", "Groundtouch"
-    static eng::Vec2 tabCentre(int number);   // screen point of a tab
+    static Floor floorByNumber(int number); // 1, 2 or 3
+    static const char* tabKey(int number);  // "1Ftouch", "2Ftouch", "Groundtouch"
+    static eng::Vec2 tabCentre(int number); // screen point of a tab
 
     static easyMap* create(eng::Vec2 point, const std::string& fileName);
     bool init(eng::Vec2 point, const std::string& fileName);
@@ -46,10 +48,14 @@ public:
 
 private:
     void close();
+    void makeTabs();
 
     eng::Vec2 markerPoint;
     std::string floorFile;
     int selectedFloor = 0;
     int currentFloor = 0;
-    eng::Node* view_ = nullptr;  // the floor view in Background (owned by it)
+    // The tab taken last while open (0: none); kept in memory, so a killed app leaves none behind.
+    int tabTaken_ = 0;
+    std::vector<eng::Node*> view_;        // the floor view shown, owned by Background
+    std::array<eng::Node*, 3> tabs_ = {}; // the tab areas of this opening, owned by Background
 };

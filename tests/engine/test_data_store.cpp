@@ -121,6 +121,21 @@ TEST_F(DataStore, ReadsAcrossTypes) {
     }
 }
 
+TEST_F(DataStore, WriteObserverSeesEveryWriteInOrderUntilRemoved) {
+    std::vector<std::pair<std::string, Value>> seen;
+    store().setWriteObserver([&](const std::string& k, const Value& v) { seen.emplace_back(k, v); });
+    store().setBool("b", true);
+    store().setInt("i", 7);
+    store().setString("s", "x");
+    store().remove("b");
+    store().remove("never-there");
+    store().setWriteObserver(nullptr);
+    store().setInt("after", 1);
+    const std::vector<std::pair<std::string, Value>> want{
+        {"b", Value(true)}, {"i", Value(7)}, {"s", Value("x")}, {"b", Value()}, {"never-there", Value()}};
+    EXPECT_EQ(seen, want);
+}
+
 TEST_F(DataStore, MissingKeysGiveDefaultsOrFallbacks) {
     EXPECT_FALSE(store().has("never"));
     EXPECT_TRUE(store().get("never").isNull());

@@ -159,6 +159,25 @@ TEST_F(DriverTest, ScriptErrorsExitOneWithAMessage) {
     EXPECT_TRUE(has(out, "hidden")) << out;
 }
 
+TEST_F(DriverTest, TapsByNodeNameAndStartsOnARegisteredScreen) {
+    button->setName("ok-button");
+    registerScriptScene("Probe", [this] { return makeScene<ProbeLayer>(9); });
+    registerScriptScene("Broken", [] { return static_cast<Scene*>(nullptr); });
+    std::string out;
+    EXPECT_EQ(run("frames 1\ntap-name ok-button\nexpect-log button tapped\nframes 31\npush-scene Probe\nframes 1\n"
+                  "expect-scene 9\nexpect-depth 3\n",
+                  out),
+              0)
+        << out;
+    for (const char* script : {"tap-name nobody\n", "push-scene Unknown\n", "push-scene Broken\n", "push-scene\n"}) {
+        EXPECT_EQ(run(script, out), 1) << script;
+        EXPECT_TRUE(has(out, R"("event":"error","line":)")) << script << out;
+    }
+    registerScriptScene("Probe", {});
+    registerScriptScene("Broken", {});
+    EXPECT_EQ(run("push-scene Probe\n", out), 1);
+}
+
 TEST_F(DriverTest, PoppingTheLastSceneEndsTheRunCleanly) {
     std::string out;
     field->rootLayer()->runAction(
@@ -333,7 +352,13 @@ TEST_F(DriverTest, RestartKeepsTheFlushedStoreAndLaunchesAgain) {
     o.data = dir / "data";
     o.script = dir / "run.script";
     testing::internal::CaptureStdout();
-    int code = runDriver(o, [] { new Game(); });
+    // The game's own start-up sets its folders and opens its store.
+    int code = runDriver(o, [&] {
+        Files::setResourceRoot(o.resources);
+        Files::setWritableFolder(o.data);
+        KeyValueStore::shared().open(Files::writableFolder() + "store.sqlite");
+        return (new Game())->launchFinished();
+    });
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, 0) << out;
     EXPECT_EQ(launches, 2);

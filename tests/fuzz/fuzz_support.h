@@ -62,7 +62,9 @@ inline void start(const std::function<void(SeedWriter&)>& seeds) {
         std::printf("%d seeds in %s\n", w.count, out);
         std::exit(0);
     }
-    std::string tmpl = (fs::temp_directory_path() / "osterlake-fuzz-XXXXXX").string();
+    // In memory where there is such a folder: the store syncs its file on every close.
+    const fs::path base = ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string tmpl = (base / "osterlake-fuzz-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) std::abort();
     scratch() = tmpl;
     // Removed again when the run ends (a finding exits through abort and leaves it behind).

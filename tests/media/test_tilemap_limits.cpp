@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,8 @@ TEST_F(TileMapLimitsTest, DrawingSurvivesLargeIdsAndCollapsedTransforms) {
     TileLayer* l = map->layer("L");
     ASSERT_NE(l, nullptr);
     // Set at run time past what loading allows: the picture position must not overflow.
+    EXPECT_EQ(l->gidAt(Vec2(-0.5f, 0.9f)), 1u);  // truncated toward zero
+    for (Vec2 far : {Vec2(std::nanf(""), 0), Vec2(0, 3e9f), Vec2(-3e9f, 0), Vec2(2, 0)}) EXPECT_EQ(l->gidAt(far), 0u);
     l->setGidAt(0, 0, 4000000000u);
     EXPECT_EQ(l->tileAt(0, 0), nullptr);
     Affine collapsed;

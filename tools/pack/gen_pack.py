@@ -654,14 +654,6 @@ def choice_csv(blocks):
     return text
 
 
-def memo_csv():
-    rows = ["charID,SerifNo,SerifNo2,SerifNo3,SerifNo4,SerifNo5,MEMO"]
-    for c in range(7, 42):
-        rows.append("%d,1,0,0,0,0,%sのメモ/仮の一行目" % (c, CHAR_NAMES[c]))
-        rows.append("%d,1,2,0,0,0,%sのメモ/仮の二段目" % (c, CHAR_NAMES[c]))
-    return "\n".join(rows) + "\n"
-
-
 def icon_random():
     icons = []
     for i in range(1, 11):
@@ -761,8 +753,6 @@ def main():
     write(os.path.join(out, "images/Serif.plist"), serif_plist())
     write(os.path.join(out, "images/M1_選択肢.csv"), choice_csv(CHOICES1))
     write(os.path.join(out, "images/M2_選択肢.csv"), choice_csv(CHOICES2))
-    write(os.path.join(out, "Memo1/M1_囚人メモ.csv"), memo_csv())
-    write(os.path.join(out, "Memo2/M2_囚人メモ.csv"), memo_csv())
     write(os.path.join(out, "images/Icon_Random.plist"), icon_random())
     for movie, folder in sorted(P.MOVIES.items()):
         make_movie(a.ffmpeg, a.label_font, os.path.join(out, folder, movie), movie)
