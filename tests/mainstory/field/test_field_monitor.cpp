@@ -54,9 +54,9 @@ TEST_F(FieldMonitor, OutsideTheRoomOrBesideTheMonitorNothingOpens) {
     EXPECT_EQ(effectsOf("Cyber03-1.mp3"), 0);
 }
 
-// Under a message or a choice box the tap is not for the monitor.
-TEST_F(FieldMonitor, TapsThatBelongToAnOpenBoxAreIgnored) {
-    for (int busy = 0; busy < 2; ++busy) {
+// Under a message, a choice box or an open panel the tap is not for the monitor.
+TEST_F(FieldMonitor, TapsThatBelongToAnOpenBoxOrPanelAreIgnored) {
+    for (int busy = 0; busy < 3; ++busy) {
         SCOPED_TRACE(busy);
         TearDown();
         SetUp();
@@ -65,8 +65,12 @@ TEST_F(FieldMonitor, TapsThatBelongToAnOpenBoxAreIgnored) {
         if (busy == 0) {
             SaveData::saveInt("CharNo", 5);
             f->Serifget(1);
-        } else {
+        } else if (busy == 1) {
             f->getChoices()->BoxShown = true;
+        } else {
+            tap(f->getItemMenu()->getMapNode()->childByTag(Panel::kIconTag)->worldBoundingBox().center());
+            frames(2);
+            ASSERT_TRUE(f->getItemMenu()->isOpen());
         }
         tap(monitor);
         frames(40);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "mainstory/panels/Item.h"
 #include "mainstory/panels/easyMap.h"
 
 namespace fieldtest {
@@ -145,6 +146,23 @@ TEST_F(FieldMovement, ACancelledDragAndAPushedScreenActAsARelease) {
     const eng::Vec2 at = heroAt();
     frames(10);
     EXPECT_EQ(heroAt(), at);
+
+    // A panel opened by a second finger swallows the rest of the drag.
+    up(2, gear->worldBoundingBox().center());
+    frames(1);
+    drag(eng::Vec2(60, 0), 2);
+    ASSERT_TRUE(f->heldDirection(0));
+    eng::Node* icon = f->getItemMenu()->getMapNode()->childByTag(Panel::kIconTag);
+    down(3, icon->worldBoundingBox().center());
+    frames(1);
+    up(3, icon->worldBoundingBox().center());
+    frames(2);
+    ASSERT_TRUE(f->getItemMenu()->isOpen());
+    EXPECT_FALSE(f->heldDirection(0));
+    EXPECT_FALSE(f->isWalkSoundOn());
+    const eng::Vec2 still = heroAt();
+    frames(5);
+    EXPECT_EQ(heroAt(), still);
 }
 
 }  // namespace
