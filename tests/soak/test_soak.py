@@ -57,6 +57,7 @@ class FolderChecks(unittest.TestCase):
         s = soak.Soak.__new__(soak.Soak)
         s.data = folder
         s.members = 3
+        s.saves_checked = 0
         return s
 
     def test_damaged_files_are_findings(self):
