@@ -1,0 +1,28 @@
+#pragma once
+// What both tutorials build alike: the music, the picture and the hidden message box, and the
+// dialogue label typed into the box.
+#include <functional>
+#include <string>
+
+#include "engine/media/label.h"
+#include "engine/scene/node.h"
+
+class Talk;
+
+namespace tutorial {
+
+// The tutorials' music, looping at volume 0.3.
+void startMusic();
+// "tutorial_3.png" (tag 100) in the picture layer and the hidden message box (tag 150, global z
+// 23) in the box layer.
+void addPictureAndBox(eng::Node* pictureLayer, eng::Node* boxLayer);
+// Shows the box and types line (c, s) of the mission into it; finished runs once the last page has
+// been read. Null (logged) when the label cannot be made: the caller goes on at once.
+Talk* openDialogue(eng::Node* boxLayer, int c, int s, int mission, std::function<void(Talk*)> finished);
+// Removes the label (when there is one) and hides the box.
+void closeDialogue(eng::Node* boxLayer, Talk* label);
+// A label in the dialogue's style: size 30, left aligned, line height 45, scale 0.5, nearest;
+// null (logged) without the font.
+eng::Label* dialogueStyleLabel(const std::string& text);
+
+} // namespace tutorial

@@ -1,0 +1,105 @@
+// The records and tutorial rules of tools/check-pack: each names its rule when a copy of the pack
+// breaks what those screens rely on.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kPack = fs::u8path(OSTERLAKE_PACK_DIR);
+const fs::path kChecker = fs::u8path(OSTERLAKE_SOURCE_DIR) / "tools" / "check-pack";
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct Breakage {
+    const char* name;
+    const char* folder; // the one folder copied; the others are linked
+    const char* rule;   // null: none of the records rules may be named
+    std::function<void(const fs::path&)> apply;
+};
+
+const std::vector<Breakage>& breakages() {
+    static const std::vector<Breakage> cases = {
+        // The same copy unbroken: none of these rules speaks.
+        {"unbroken", "Record", nullptr, [](const fs::path&) {}},
+        {"opaque frame inside", "Record", "records",
+         [](const fs::path& d) {
+             fs::copy_file(d / "Record/Record_M1_Rank_A.png", d / "Record/NoData_Frame.png",
+                           fs::copy_options::overwrite_existing);
+         }},
+        {"a no-data frame missing", "Record", "records",
+         [](const fs::path& d) {
+             const fs::path p = d / "Record/NoData_m2.plist";
+             std::string t = readFile(p);
+             const auto at = t.find("nodata_M2_7.png");
+             ASSERT_NE(at, std::string::npos);
+             t.replace(at, 15, "nodata_M2_x.png");
+             std::ofstream(p, std::ios::binary | std::ios::trunc) << t;
+         }},
+        {"tabs not drawn", "report", "record-screen",
+         [](const fs::path& d) {
+             // A translucent picture of the right size: no tab shows.
+             fs::copy_file(kPack / "images/Item/BlackShadow.png", d / "report/report_bg.png",
+                           fs::copy_options::overwrite_existing);
+         }},
+        {"a second background.png", "Result", "puzzle",
+         [](const fs::path& d) { fs::copy_file(kPack / "Pazuru/background.png", d / "Result/background.png"); }},
+        {"mob card not the size of a cell", "Monitor1", "tutorial",
+         [](const fs::path& d) {
+             fs::copy_file(kPack / "images/MessageBox.png", d / "Monitor1/Tutorial_Mob.png",
+                           fs::copy_options::overwrite_existing);
+         }},
+    };
+    return cases;
+}
+
+class RecordsPackRules : public ::testing::TestWithParam<std::size_t> {};
+
+// One case a test, so that the runs of the checker go in parallel.
+TEST_P(RecordsPackRules, NameTheirRuleWhenBroken) {
+    const Breakage& c = breakages()[GetParam()];
+    SCOPED_TRACE(c.name);
+    const fs::path work = fs::temp_directory_path() /
+                          ("osterlake-records-pack-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    for (const auto& entry : fs::directory_iterator(kPack)) {
+        const fs::path to = work / entry.path().filename();
+        if (entry.path().filename() == c.folder)
+            fs::copy(entry.path(), to, fs::copy_options::recursive);
+        else
+            fs::create_directory_symlink(entry.path(), to);
+    }
+    c.apply(work);
+    const fs::path log = work.string() + ".log";
+    const std::string cmd = "'" + kChecker.string() + "' '" + work.string() + "' > '" + log.string() + "' 2>&1";
+    const int status = std::system(cmd.c_str());
+    const std::string out = readFile(log);
+    if (!c.rule) {
+        for (const char* rule : {"records", "record-screen", "puzzle", "tutorial"})
+            EXPECT_EQ(out.find(std::string("check-pack: ") + rule + ":"), std::string::npos) << out;
+    } else {
+        EXPECT_NE(status, 0);
+        EXPECT_NE(out.find(std::string("check-pack: ") + c.rule + ":"), std::string::npos) << out;
+    }
+    fs::remove(log);
+    fs::remove_all(work);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecordsPackRules, ::testing::Range<std::size_t>(0, breakages().size()));
+
+} // namespace
