@@ -7,7 +7,7 @@
 #include "engine/scene/engine.h"
 #include "engine/ui/menu.h"
 #include "engine/ui/widgets.h"
-#include "mainstory/ending/Rank.h"
+#include "mainstory/records/ending_texts.h"
 #include "mainstory/tutorial/Tutorial2.h"
 #include "shell/SaveData.h"
 #include "shell/screen_kit.h"
@@ -31,7 +31,7 @@ int clearedMission(std::string& letter) {
     else if (SaveData::loadBool("Mission2_Clear")) mission = 2;
     if (mission == 0) return 0;
     letter = SaveData::loadString(mission == 1 ? "Guard_Rank1" : "Guard_Rank2");
-    return Rank::isLetter(letter) ? mission : 0;
+    return records::isRankLetter(letter) ? mission : 0;
 }
 
 eng::Transition blackFade() { return eng::Transition::fade(0.5f); }

@@ -3,8 +3,8 @@
 #include "engine/media/sprite.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/widgets.h"
-#include "mainstory/ending/EndingText.h"
 #include "mainstory/ending/Reporter.h"
+#include "mainstory/records/ending_texts.h"
 #include "mainstory/ending_support.h"
 #include "shell/SaveData.h"
 
@@ -58,7 +58,7 @@ TEST_F(Report, FrameTextAndContainerPlacedByMissionAndLetter) {
         EXPECT_EQ(frame->position(), eng::Vec2(s.width / 2, s.height / 2 + c.frameY));
         auto* text = dynamic_cast<eng::Label*>(view()->inner()->childByTag(Reporter::kText));
         ASSERT_NE(text, nullptr);
-        EXPECT_EQ(text->string(), EndingText::of(c.mission, c.letter));
+        EXPECT_EQ(text->string(), records::endingText(c.mission, c.letter));
         EXPECT_EQ(text->position(), eng::Vec2(s.width / 2 + c.textX, s.height / 2 + c.textY));
         EXPECT_FLOAT_EQ(text->scale(), 0.5f);
         EXPECT_EQ(view()->innerSize(), eng::Size(s.width, s.height / 2 + c.innerH));
