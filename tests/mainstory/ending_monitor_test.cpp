@@ -110,7 +110,7 @@ TEST_F(Monitor, DistinctFilledSlotsInSlotOrderAndAtMostThirtyFiveButtons) {
 TEST_F(Monitor, CardShowsPortraitMemoAndNameAndASecondTapOpensNoSecondCard) {
     memo(1, 29, "Jonas", "計画を\n話していた");
     memo(2, 9, "Bart");
-    // Left over from a session that ended with a card open: it must not lock the cards.
+    // The stored card key does not lock the cards: the guard is the screen's own.
     SaveData::saveBool("HaninChoice_Push2", true);
     startWith(&MonitorScene::createScene);
     open("Jonas");
