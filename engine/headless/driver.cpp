@@ -429,9 +429,7 @@ private:
     void restart() {
         if (!launch_) throw ScriptError{"restart needs the game's start-up"};
         finishCaptures();
-        KeyValueStore& store = KeyValueStore::shared();
-        std::string storePath = store.path();
-        store.closeWithoutCommit();
+        KeyValueStore::shared().closeWithoutCommit();  // the game's start-up opens it again
         delete Application::instance();
         Engine::reset();
         Engine::get().setFrameDrawer(&SoftwareRenderer::shared());
@@ -440,7 +438,6 @@ private:
         FrameCache::shared().clear();
         TextureRegistry::shared().clear();
         dropUnusedFontAtlases();
-        if (!storePath.empty()) store.open(storePath);
         install();
         emit(EventLine("restart").done());
         if (!launch_()) throw ScriptError{"the restarted game did not launch"};
@@ -832,7 +829,7 @@ void registerScriptScene(const std::string& name, std::function<Scene*()> factor
     else scriptScenes().erase(name);
 }
 
-int runDriver(const DriverOptions& options, const std::function<void()>& startup) {
+int runDriver(const DriverOptions& options, const std::function<bool()>& boot) {
     std::ifstream file;
     std::istream* script = &std::cin;
     if (!options.script.empty()) {
@@ -844,11 +841,6 @@ int runDriver(const DriverOptions& options, const std::function<void()>& startup
         script = &file;
     }
 
-    Files::setResourceRoot(options.resources);
-    if (!options.data.empty()) Files::setWritableFolder(options.data);
-    std::string storePath = Files::writableFolder() + "store.sqlite";
-    KeyValueStore& store = KeyValueStore::shared();
-    if (!store.isOpen() || store.path() != storePath) store.open(storePath);
     if (options.clockSet) {
         long fixed = options.clock;
         setClock([fixed] { return fixed; });
@@ -856,23 +848,15 @@ int runDriver(const DriverOptions& options, const std::function<void()>& startup
     Engine::get().setFrameDrawer(&SoftwareRenderer::shared());
 
     int code = runWith(*script, std::cout, [&] {
-        if (startup) startup();
-        Application* app = Application::instance();
-        if (!app) {
-            std::cerr << "the start-up made no application\n";
-            return false;
-        }
-        // As the window does: asked before a drawing surface would exist, only recorded here.
-        Application::ContextAttributes a = app->contextAttributes();
-        logf("context attributes: r %d g %d b %d a %d depth %d stencil %d samples %d", a.red, a.green, a.blue, a.alpha,
-             a.depth, a.stencil, a.samples);
-        if (!app->launchFinished()) {
-            std::cerr << "the application did not finish its launch\n";
+        if (!boot) return false;
+        if (!boot()) {
+            std::cerr << "the game did not start\n";
             return false;
         }
         return true;
     });
-    store.flush();
+    KeyValueStore& store = KeyValueStore::shared();
+    if (store.isOpen()) store.flush();
     return code;
 }
 

@@ -9,7 +9,6 @@
 #endif
 
 #include "engine/media/capture_internal.h"
-#include "engine/ui/movie.h"
 
 namespace eng {
 
@@ -557,6 +556,7 @@ struct FrameState {
     Canvas screen{375, 667};
     InfoTable info;
     std::vector<Node*> order;
+    std::function<Node*()> overlay;
 };
 
 FrameState& frameState() {
@@ -637,9 +637,8 @@ void SoftwareRenderer::drawFrame(Scene* scene, const Transition* transition, flo
     FrameState& fs = frameState();
     Canvas& canvas = fs.screen;
     canvas.clear(Color4{0, 0, 0, 255});
-    MoviePlayer* movie = MoviePlayer::current();
-    if (movie && !movie->isPlaying()) movie = nullptr;
-    drawList(canvas, scene, movie, fs.info, fs.order);
+    Node* overlay = fs.overlay ? fs.overlay() : nullptr;
+    drawList(canvas, scene, overlay, fs.info, fs.order);
     if (transition && transition->seconds > 0) {
         float p = std::clamp(progress, 0.0f, 1.0f);
         float a = p < 0.5f ? p * 2 : (1 - p) * 2;
@@ -647,17 +646,24 @@ void SoftwareRenderer::drawFrame(Scene* scene, const Transition* transition, flo
         canvas.fillRect(Affine(), Rect(0, 0, (float)canvas.width(), (float)canvas.height()), Color4{c.r, c.g, c.b, 255},
                         a);
     }
-    if (movie) {
+    if (overlay) {
         DrawState st;
-        st.toWorld = movie->toWorldTransform();
-        st.opacity = movie->opacity() / 255.0f;
-        st.color = movie->color();
-        movie->draw(canvas, st);
+        st.toWorld = overlay->toWorldTransform();
+        st.opacity = overlay->opacity() / 255.0f;
+        st.color = overlay->color();
+        overlay->draw(canvas, st);
     }
     capture_detail::afterFrame(canvas.image());
 }
 
 const Canvas& SoftwareRenderer::canvas() const { return frameState().screen; }
+
+void SoftwareRenderer::setOverlaySource(std::function<Node*()> source) { frameState().overlay = std::move(source); }
+
+void ColorLayer::draw(Canvas& canvas, const DrawState& state) {
+    Size s = contentSize();
+    canvas.fillRect(state.toWorld, Rect(0, 0, s.width, s.height), fill_, state.opacity);
+}
 
 void SoftwareRenderer::renderNode(Node* node, Canvas& into) {
     InfoTable info;

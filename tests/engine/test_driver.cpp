@@ -352,7 +352,13 @@ TEST_F(DriverTest, RestartKeepsTheFlushedStoreAndLaunchesAgain) {
     o.data = dir / "data";
     o.script = dir / "run.script";
     testing::internal::CaptureStdout();
-    int code = runDriver(o, [] { new Game(); });
+    // The game's own start-up sets its folders and opens its store.
+    int code = runDriver(o, [&] {
+        Files::setResourceRoot(o.resources);
+        Files::setWritableFolder(o.data);
+        KeyValueStore::shared().open(Files::writableFolder() + "store.sqlite");
+        return (new Game())->launchFinished();
+    });
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, 0) << out;
     EXPECT_EQ(launches, 2);
