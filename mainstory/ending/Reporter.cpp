@@ -8,14 +8,14 @@
 #include "engine/ui/widgets.h"
 #include "mainstory/ending/Result.h"
 #include "mainstory/records/ending_texts.h"
-#include "shell/SaveData.h"
 #include "shell/save_keys.h"
+#include "shell/SaveData.h"
 #include "shell/screen_kit.h"
 
 namespace {
 
 struct Place {
-    float frameY, textX, textY, innerH;  // offsets from the report layer's centre
+    float frameY, textX, textY, innerH; // offsets from the report layer's centre
 };
 
 // Layout per mission and letter, "D" to "S".
@@ -79,8 +79,10 @@ void Reporter::Report_Set() {
     };
 
     int mission = 0;
-    if (SaveData::loadBool("Mission1_Clear")) mission = 1;
-    else if (SaveData::loadBool("Mission2_Clear")) mission = 2;
+    if (SaveData::loadBool("Mission1_Clear"))
+        mission = 1;
+    else if (SaveData::loadBool("Mission2_Clear"))
+        mission = 2;
     if (mission == 0) return bare();
 
     eng::Sprite* frame = shell::picture(mission == 1 ? "waku.png" : "background.png", eng::Vec2());
