@@ -1,6 +1,6 @@
 #pragma once
-// The side story's selection screen. For now a stand-in with its back icon (tag 4), which pops
-// the screen and so shows the title again.
+// The side story's selection screen, pushed by the title: one story button that starts the side
+// story, two locks, and a back icon that pops back to the title.
 #include "engine/core/object.h"
 #include "engine/scene/node.h"
 #include "engine/scene/touch.h"
@@ -10,10 +10,15 @@ public:
     [[nodiscard]] static eng::Scene* createScene();
     bool init() override;
     bool onTouchBegan(eng::Touch* touch);
+    void onTouchMoved(eng::Touch* touch) {}
     void onTouchEnded(eng::Touch* touch);
+    void onTouchCancelled(eng::Touch* touch) {}
+    void touchON();
 
-    enum Tag { kBack = 4 };
+    enum Tag { kStoryButton = 1, kFirstLock = 2, kSecondLock = 3, kBack = 4, kBackground = 999 };
 
 private:
-    eng::Retained<eng::OneTouchListener> listener_;
+    void startStory();
+    eng::Retained<eng::OneTouchListener> listener;
+    bool storyStarted_ = false;  // once the story is on its way the back icon does nothing
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -489,6 +490,23 @@ private:
         return p;
     }
 
+    // The running scene's nodes and the live reference-counted objects, once the pool is drained.
+    struct Counts {
+        std::size_t nodes = 0, objects = 0;
+    };
+    static std::size_t subtreeSize(const Node* n) {
+        std::size_t k = 1;
+        for (const Node* c : n->children()) k += subtreeSize(c);
+        return k;
+    }
+    static Counts counts() {
+        drainAutoreleasePool();
+        Counts k;
+        if (Scene* s = Engine::get().runningScene()) k.nodes = subtreeSize(s);
+        k.objects = liveObjectCount();
+        return k;
+    }
+
     void tap(Vec2 at) {
         Engine::get().queueTouch(TouchPhase::Began, 0, at);
         frames(1);
@@ -591,6 +609,7 @@ private:
             Node* n = findByTagPath(t);
             bool numeric = name == "x" || name == "y" || name == "opacity" || name == "gz";
             std::string want = numeric || name == "visible" ? w[i + 1] : restAfter(line, i + 1);
+            if (!numeric && want == "\"\"") want.clear();  // "" stands for the empty text
             if (numeric && w.size() > i + 3) throw ScriptError{std::string("usage: ") + usage};
             if (!numeric && name == "visible" && w.size() != i + 2) throw ScriptError{std::string("usage: ") + usage};
             float tolerance = numeric && w.size() == i + 3 ? toFloat(w[i + 2], "tolerance") : 0.001f;
@@ -602,6 +621,25 @@ private:
             Prop p = readProp(n, name);
             bool ok = numeric ? std::fabs(p.number - wanted) <= tolerance : p.text == want;
             if (!ok) return fail(number, line, want, p.text);
+        } else if (c == "mark-counts" || c == "expect-counts") {
+            need(w, 2, c == "mark-counts" ? "mark-counts NAME" : "expect-counts NAME");
+            Counts now = counts();
+            if (c == "mark-counts") {
+                marks_[w[1]] = now;
+                emit(EventLine("counts")
+                         .str("name", w[1])
+                         .integer("nodes", static_cast<long>(now.nodes))
+                         .integer("objects", static_cast<long>(now.objects))
+                         .done());
+            } else {
+                auto it = marks_.find(w[1]);
+                if (it == marks_.end()) throw ScriptError{"no mark named " + w[1]};
+                auto text = [](const Counts& k) {
+                    return "nodes " + std::to_string(k.nodes) + " objects " + std::to_string(k.objects);
+                };
+                if (now.nodes != it->second.nodes || now.objects != it->second.objects)
+                    return fail(number, line, text(it->second), text(now));
+            }
         } else if (c == "restart") {
             need(w, 1, "restart");
             restart();
@@ -767,6 +805,7 @@ private:
     std::mutex mutex_;
     std::vector<std::string> logs_;    // since the last clear-events
     std::vector<std::string> sounds_;  // effect and music files since the last clear-events
+    std::map<std::string, Counts> marks_;
     bool ended_ = false;
     static Runner* current_;
 };

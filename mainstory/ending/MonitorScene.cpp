@@ -174,7 +174,7 @@ void MonitorScene::prisonerTapped(int i) {
     back->setGlobalZ(22);
     BackGround1->addChild(back, 0, kBackIcon);
 
-    const std::string text = SaveData::loadBool("NextMission")
+    const std::string text = keys::missionNumber() == 2
                                  ? eng::format(pickFormat.c_str(), pickOrdinal, name.c_str())
                                  : eng::format(culpritFormat.c_str(), name.c_str());
     MemogetInfo();
@@ -286,7 +286,7 @@ void MonitorScene::accuse(int i) {
     shell::playEffect("poka03.mp3", 0.4f);
     const std::string name = nameAt(i);
 
-    if (!SaveData::loadBool("NextMission")) {
+    if (keys::missionNumber() == 1) {
         accused = true;
         Listener->setEnabled(false);
         PageView->setTouchEnabled(false);

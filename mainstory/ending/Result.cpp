@@ -9,6 +9,7 @@
 #include "engine/ui/widgets.h"
 #include "mainstory/ending/Rank.h"
 #include "mainstory/tutorial/Tutorial2.h"
+#include "shell/save_keys.h"
 #include "shell/SaveData.h"
 #include "shell/screen_kit.h"
 #include "shell/TitleScene.h"
@@ -78,7 +79,7 @@ bool Result::init() {
 void Result::nextScene() {
     const eng::Size size = eng::Engine::get().visibleSize();
     const float W = size.width, H = size.height;
-    const bool showNext = SaveData::loadBool("NextMission") && !SaveData::loadBool("Mission2_Clear_Record") &&
+    const bool showNext = keys::missionNumber() == 2 && !SaveData::loadBool("Mission2_Clear_Record") &&
                           !SaveData::loadBool("Mission2_Faild");
     if (showNext) {
         eng::Button* next = shell::button("next_Frame_gray.png", "next_Frame_blue.png", eng::Vec2(W / 2 + 85, H / 2 - 230),
