@@ -8,6 +8,7 @@
 #include "engine/scene/audio.h"
 #include "engine/scene/engine.h"
 #include "shell/SaveData.h"
+#include "shell/screen_kit.h"
 
 namespace {
 
@@ -52,12 +53,7 @@ Talk* Talk::createWithTTF(const FontConfig& config, std::vector<std::string> pag
     return talk;
 }
 
-bool Talk::checkFont(const std::string& fontFile) {
-    if (eng::Files::exists(fontFile) && eng::Label::create("", fontFile, 30)) return true;
-    eng::logLine(eng::LogPriority::Error, kLogTag,
-                 "dialogue font \"" + fontFile + "\" is missing or cannot be loaded: talks will show no text");
-    return false;
-}
+bool Talk::checkFont(const std::string& fontFile) { return shell::checkFont(fontFile); }
 
 void Talk::initWithPages(const std::vector<std::string>& list) {
     eng::Audio::preloadEffect(kPageSound);
@@ -67,12 +63,10 @@ void Talk::initWithPages(const std::vector<std::string>& list) {
     setPages(list);
 
     if (listener) eng::Engine::get().touches().remove(listener.get());
-    eng::OneTouchListener* l = eng::OneTouchListener::create();
-    l->setClaimsTouches(true);
-    l->onBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    l->onEnded = [this](eng::Touch* t) { onTouchEnded(t); };
-    listener = l;
-    eng::Engine::get().touches().addForNode(l, this);
+    listener = shell::listenForTouches(this,
+                                       {.began = [this](eng::Touch* t) { return onTouchBegan(t); },
+                                        .ended = [this](eng::Touch* t) { onTouchEnded(t); }},
+                                       shell::Touches::Claim);
 }
 
 void Talk::setPages(const std::vector<std::string>& list) {

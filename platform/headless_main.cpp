@@ -2,8 +2,7 @@
 #include "mainstory/ending/MonitorScene.h"
 #include "mainstory/ending/Reporter.h"
 #include "mainstory/ending/Result.h"
-#include "platform/platform_side.h"
-#include "shell/startup.h"
+#include "platform/boot.h"
 
 int main(int argc, char** argv) {
     eng::DriverOptions options;
@@ -12,8 +11,5 @@ int main(int argc, char** argv) {
     eng::registerScriptScene("MonitorScene", &MonitorScene::createScene);
     eng::registerScriptScene("Reporter", &Reporter::createScene);
     eng::registerScriptScene("Result", &Result::createScene);
-    return eng::runDriver(options, [] {
-        registerPlatformSide();
-        applicationStartup();
-    });
+    return eng::runDriver(options, [&] { return bootGame({options.resources, options.data}); });
 }

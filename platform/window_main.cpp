@@ -5,16 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/files.h"
-#include "engine/core/log.h"
 #include "engine/core/store.h"
 #include "engine/media/capture.h"
 #include "engine/scene/audio.h"
 #include "engine/scene/engine.h"
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_window.h"
-#include "platform/platform_side.h"
-#include "shell/startup.h"
+#include "platform/boot.h"
 
 namespace {
 
@@ -60,35 +57,17 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    eng::Files::setResourceRoot(resources);
-    if (!data.empty()) eng::Files::setWritableFolder(data);
-    std::string storePath = eng::Files::writableFolder() + "store.sqlite";
-    eng::KeyValueStore& store = eng::KeyValueStore::shared();
-    if (!store.isOpen() || store.path() != storePath) store.open(storePath);
     std::unique_ptr<eng::AudioBackend> sound = eng::createSdlAudioBackend();
     eng::AudioBackend* output = sound.get();
     eng::Audio::setBackend(std::move(sound));
 
-    registerPlatformSide(openLinks);
-    applicationStartup();
-    eng::Application* app = eng::Application::instance();
-    if (!app) {
-        std::fprintf(stderr, "osterlake: the start-up made no application\n");
-        return 1;
-    }
-    // Asked before the drawing surface exists; the software renderer only records them.
-    eng::Application::ContextAttributes attrs = app->contextAttributes();
-    eng::logf("context attributes: r %d g %d b %d a %d depth %d stencil %d samples %d", attrs.red, attrs.green,
-              attrs.blue, attrs.alpha, attrs.depth, attrs.stencil, attrs.samples);
-
-    auto window = eng::SdlWindow::open("newgame", eng::Size(375, 667), error);
-    if (!window) {
-        std::fprintf(stderr, "osterlake: cannot open the window (%s)\n", error.c_str());
-        eng::Audio::setBackend(nullptr);
-        return 1;
-    }
-    if (!app->launchFinished()) {
-        std::fprintf(stderr, "osterlake: the launch failed\n");
+    std::unique_ptr<eng::SdlWindow> window;
+    const bool booted = bootGame({resources, data, openLinks}, [&] {
+        window = eng::SdlWindow::open("newgame", eng::Size(375, 667), error);
+        if (!window) std::fprintf(stderr, "osterlake: cannot open the window (%s)\n", error.c_str());
+        return window != nullptr;
+    });
+    if (!booted) {
         eng::Audio::setBackend(nullptr);
         return 1;
     }
@@ -101,7 +80,7 @@ int main(int argc, char** argv) {
     window->run(frames);
 
     eng::finishCaptures();
-    store.close();
+    eng::KeyValueStore::shared().close();
     eng::Audio::setBackend(nullptr);  // before SDL shuts down
     window.reset();
     return 0;

@@ -1,8 +1,8 @@
 #include "shell/GameApplication.h"
 
-#include "dialogue/Talk.h"
 #include "engine/core/files.h"
 #include "shell/TitleScene.h"
+#include "shell/screen_kit.h"
 
 const std::vector<std::string>& GameApplication::searchPaths() {
     static const std::vector<std::string> paths = {
@@ -21,7 +21,7 @@ bool GameApplication::launchFinished() {
     e.setDesignResolution(kDesignSize, eng::FitMode::ShowWhole);
     for (const std::string& path : searchPaths()) eng::Files::addSearchPath(path);
     // Every talk needs the font: say so once, clearly, rather than at each empty talk.
-    Talk::checkFont();
+    shell::checkFont();
     e.setContentScaleFactor(1.0f);
     e.setProjection2D();
     e.setDepthTest(false);

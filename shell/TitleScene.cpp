@@ -6,18 +6,14 @@
 #include "engine/scene/engine.h"
 #include "engine/ui/movie.h"
 #include "engine/ui/widgets.h"
-#include "mainstory/field/Stage1Scene.h"
-#include "mainstory/records/Record.h"
-#include "mainstory/tutorial/Tutorial.h"
-#include "mainstory/tutorial/Tutorial2.h"
 #include "shell/FilePath.h"
 #include "shell/OptionManager.h"
 #include "shell/RecomApp.h"
 #include "shell/save_keys.h"
 #include "shell/SaveData.h"
 #include "shell/screen_kit.h"
+#include "shell/story_screens.h"
 #include "shell/Twitter.h"
-#include "sidestory/SideMainScene.h"
 
 namespace {
 
@@ -145,15 +141,15 @@ bool TitleScene::onTouchBegan(eng::Touch* touch, const HitRects& rects) {
             if (SaveData::loadBool("newgame")) {
                 removeTitleListener();
                 if (!SaveData::loadBool("Tutorial2_Button") && keys::missionNumber() == 2) {
-                    engine.pushScene(Tutorial2::createScene(), whiteFade());
+                    engine.pushScene(shell::storyScene(shell::StoryScreen::Tutorial2), whiteFade());
                 } else {
-                    engine.replaceScene(Stage1Scene::createScene(), whiteFade());
+                    engine.replaceScene(shell::storyScene(shell::StoryScreen::Field), whiteFade());
                 }
             }
         }
         if (rects.records.containsPoint(at)) {
             removeTitleListener();
-            engine.replaceScene(Record::createScene(), whiteFade());
+            engine.replaceScene(shell::storyScene(shell::StoryScreen::Records), whiteFade());
         }
         if (rects.share.containsPoint(at)) share();
         if (rects.options.containsPoint(at)) {
@@ -240,7 +236,7 @@ void TitleScene::openSideStoryDialog() {
         shell::onTapped(yes, [this, shadow](eng::Node*) {
             shell::playEffect(kTap, kTapGain);
             shadow->setVisible(false);
-            eng::Engine::get().pushScene(SideMainScene::createScene(), whiteFade());
+            eng::Engine::get().pushScene(shell::storyScene(shell::StoryScreen::SideStory), whiteFade());
             touchEvent();
         });
     }
@@ -269,6 +265,6 @@ void TitleScene::nextSceneCallback(eng::Node* node) {
     player->setEventListener([](eng::MoviePlayer*, eng::MovieEvent event) {
         if (event != eng::MovieEvent::Completed) return;
         SaveData::saveBool("newgame", true);
-        eng::Engine::get().replaceScene(Tutorial::createScene(), whiteFade());
+        eng::Engine::get().replaceScene(shell::storyScene(shell::StoryScreen::Tutorial), whiteFade());
     });
 }

@@ -1,5 +1,6 @@
 #include "shell/screen_kit.h"
 
+#include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/scene/audio.h"
 #include "engine/scene/engine.h"
@@ -63,6 +64,13 @@ eng::OneTouchListener* listenForTouches(eng::Node* screen, TouchHandlers handler
     listener->onCancelled = std::move(handlers.cancelled);
     eng::Engine::get().touches().addForNode(listener, screen);
     return listener;
+}
+
+bool checkFont(const std::string& file) {
+    if (eng::Files::exists(file) && eng::Label::create("", file, 30)) return true;
+    eng::logLine(eng::LogPriority::Error, "main",
+                 "font \"" + file + "\" is missing or cannot be loaded: labels and talks will show no text");
+    return false;
 }
 
 void playEffect(const std::string& file, float gain) { eng::Audio::playEffect(file, false, 1.0f, 0.0f, gain); }

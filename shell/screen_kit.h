@@ -75,6 +75,9 @@ eng::Scene* taggedScene(SceneTag tag) {
     return scene;
 }
 
+// Whether the font loads; logs when it does not, as every label and talk would then show no text.
+bool checkFont(const std::string& file = kFont);
+
 // Effects are played once at pitch 1 and pan 0.
 void playEffect(const std::string& file, float gain);
 

@@ -18,7 +18,7 @@ UBSAN_OPTIONS=print_stacktrace=1 \
 # Every reader of shipped or stored files under libFuzzer, all harnesses at once, fixed seed.
 if command -v clang++ >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTERLAKE_FUZZ=ON \
-    -DOSTERLAKE_WINDOW=OFF -DOSTERLAKE_BENCH=OFF >/dev/null
+    -DOSTERLAKE_FUZZ_PACK="$PWD/build/resources" -DOSTERLAKE_WINDOW=OFF -DOSTERLAKE_BENCH=OFF >/dev/null
   cmake --build build-fuzz -j"$jobs" --target fuzzers
   tests/fuzz/run.sh build-fuzz 30
 else

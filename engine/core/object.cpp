@@ -1,5 +1,6 @@
 #include "engine/core/object.h"
 
+#include <atomic>
 #include <vector>
 
 namespace eng {
@@ -11,7 +12,15 @@ std::vector<RefCounted*>& pool() {
 }
 }  // namespace
 
-RefCounted::~RefCounted() = default;
+namespace {
+std::atomic<std::size_t> gLive{0};
+}  // namespace
+
+RefCounted::RefCounted() { gLive.fetch_add(1, std::memory_order_relaxed); }
+
+RefCounted::~RefCounted() { gLive.fetch_sub(1, std::memory_order_relaxed); }
+
+std::size_t liveObjectCount() { return gLive.load(std::memory_order_relaxed); }
 
 void RefCounted::retain() { ++refs_; }
 

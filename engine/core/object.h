@@ -10,7 +10,7 @@ namespace eng {
 
 class RefCounted {
 public:
-    RefCounted() = default;
+    RefCounted();
     RefCounted(const RefCounted&) = delete;
     RefCounted& operator=(const RefCounted&) = delete;
     virtual ~RefCounted();
@@ -27,6 +27,8 @@ private:
 // The pool: drained by the frame loop after drawing; tests may drain it by hand.
 void drainAutoreleasePool();
 std::size_t autoreleasePoolSize();
+// Reference-counted objects made and not yet destroyed (leak checks).
+std::size_t liveObjectCount();
 
 // Holds one reference for as long as it lives (members that the Parts "retain").
 template <class T>

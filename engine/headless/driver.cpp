@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -429,9 +430,7 @@ private:
     void restart() {
         if (!launch_) throw ScriptError{"restart needs the game's start-up"};
         finishCaptures();
-        KeyValueStore& store = KeyValueStore::shared();
-        std::string storePath = store.path();
-        store.closeWithoutCommit();
+        KeyValueStore::shared().closeWithoutCommit();  // the game's start-up opens it again
         delete Application::instance();
         Engine::reset();
         Engine::get().setFrameDrawer(&SoftwareRenderer::shared());
@@ -440,7 +439,6 @@ private:
         FrameCache::shared().clear();
         TextureRegistry::shared().clear();
         dropUnusedFontAtlases();
-        if (!storePath.empty()) store.open(storePath);
         install();
         emit(EventLine("restart").done());
         if (!launch_()) throw ScriptError{"the restarted game did not launch"};
@@ -490,6 +488,23 @@ private:
             p.json = jsonString(v);
         }
         return p;
+    }
+
+    // The running scene's nodes and the live reference-counted objects, once the pool is drained.
+    struct Counts {
+        std::size_t nodes = 0, objects = 0;
+    };
+    static std::size_t subtreeSize(const Node* n) {
+        std::size_t k = 1;
+        for (const Node* c : n->children()) k += subtreeSize(c);
+        return k;
+    }
+    static Counts counts() {
+        drainAutoreleasePool();
+        Counts k;
+        if (Scene* s = Engine::get().runningScene()) k.nodes = subtreeSize(s);
+        k.objects = liveObjectCount();
+        return k;
     }
 
     void tap(Vec2 at) {
@@ -594,6 +609,7 @@ private:
             Node* n = findByTagPath(t);
             bool numeric = name == "x" || name == "y" || name == "opacity" || name == "gz";
             std::string want = numeric || name == "visible" ? w[i + 1] : restAfter(line, i + 1);
+            if (!numeric && want == "\"\"") want.clear();  // "" stands for the empty text
             if (numeric && w.size() > i + 3) throw ScriptError{std::string("usage: ") + usage};
             if (!numeric && name == "visible" && w.size() != i + 2) throw ScriptError{std::string("usage: ") + usage};
             float tolerance = numeric && w.size() == i + 3 ? toFloat(w[i + 2], "tolerance") : 0.001f;
@@ -605,6 +621,25 @@ private:
             Prop p = readProp(n, name);
             bool ok = numeric ? std::fabs(p.number - wanted) <= tolerance : p.text == want;
             if (!ok) return fail(number, line, want, p.text);
+        } else if (c == "mark-counts" || c == "expect-counts") {
+            need(w, 2, c == "mark-counts" ? "mark-counts NAME" : "expect-counts NAME");
+            Counts now = counts();
+            if (c == "mark-counts") {
+                marks_[w[1]] = now;
+                emit(EventLine("counts")
+                         .str("name", w[1])
+                         .integer("nodes", static_cast<long>(now.nodes))
+                         .integer("objects", static_cast<long>(now.objects))
+                         .done());
+            } else {
+                auto it = marks_.find(w[1]);
+                if (it == marks_.end()) throw ScriptError{"no mark named " + w[1]};
+                auto text = [](const Counts& k) {
+                    return "nodes " + std::to_string(k.nodes) + " objects " + std::to_string(k.objects);
+                };
+                if (now.nodes != it->second.nodes || now.objects != it->second.objects)
+                    return fail(number, line, text(it->second), text(now));
+            }
         } else if (c == "restart") {
             need(w, 1, "restart");
             restart();
@@ -770,6 +805,7 @@ private:
     std::mutex mutex_;
     std::vector<std::string> logs_;    // since the last clear-events
     std::vector<std::string> sounds_;  // effect and music files since the last clear-events
+    std::map<std::string, Counts> marks_;
     bool ended_ = false;
     static Runner* current_;
 };
@@ -832,7 +868,7 @@ void registerScriptScene(const std::string& name, std::function<Scene*()> factor
     else scriptScenes().erase(name);
 }
 
-int runDriver(const DriverOptions& options, const std::function<void()>& startup) {
+int runDriver(const DriverOptions& options, const std::function<bool()>& boot) {
     std::ifstream file;
     std::istream* script = &std::cin;
     if (!options.script.empty()) {
@@ -844,11 +880,6 @@ int runDriver(const DriverOptions& options, const std::function<void()>& startup
         script = &file;
     }
 
-    Files::setResourceRoot(options.resources);
-    if (!options.data.empty()) Files::setWritableFolder(options.data);
-    std::string storePath = Files::writableFolder() + "store.sqlite";
-    KeyValueStore& store = KeyValueStore::shared();
-    if (!store.isOpen() || store.path() != storePath) store.open(storePath);
     if (options.clockSet) {
         long fixed = options.clock;
         setClock([fixed] { return fixed; });
@@ -856,23 +887,15 @@ int runDriver(const DriverOptions& options, const std::function<void()>& startup
     Engine::get().setFrameDrawer(&SoftwareRenderer::shared());
 
     int code = runWith(*script, std::cout, [&] {
-        if (startup) startup();
-        Application* app = Application::instance();
-        if (!app) {
-            std::cerr << "the start-up made no application\n";
-            return false;
-        }
-        // As the window does: asked before a drawing surface would exist, only recorded here.
-        Application::ContextAttributes a = app->contextAttributes();
-        logf("context attributes: r %d g %d b %d a %d depth %d stencil %d samples %d", a.red, a.green, a.blue, a.alpha,
-             a.depth, a.stencil, a.samples);
-        if (!app->launchFinished()) {
-            std::cerr << "the application did not finish its launch\n";
+        if (!boot) return false;
+        if (!boot()) {
+            std::cerr << "the game did not start\n";
             return false;
         }
         return true;
     });
-    store.flush();
+    KeyValueStore& store = KeyValueStore::shared();
+    if (store.isOpen()) store.flush();
     return code;
 }
 

@@ -25,10 +25,11 @@ void registerScriptScene(const std::string& name, std::function<Scene*()> factor
 // Parses argv; false (with a message on stderr) when they are malformed.
 bool parseDriverOptions(int argc, char** argv, DriverOptions& out, const std::string& defaultResources);
 
-// startup: the platform's start-up (creates the application object); the driver then calls
-// launchFinished() exactly as the window does, and runs the script. Returns the exit code:
-// 0 success, 1 a failed expectation or script error.
-int runDriver(const DriverOptions& options, const std::function<void()>& startup);
+// boot: the game's start-up as the window runs it (resource root, writable folder, store,
+// application, launch), true when the game launched; restart runs it again after a simulated
+// kill. The driver then runs the script. Returns the exit code: 0 success, 1 a failed
+// expectation, a failed start or a script error.
+int runDriver(const DriverOptions& options, const std::function<bool()>& boot);
 // The same on an already-built scene (tests): no start-up, the script runs on what is there.
 int runScript(std::istream& script, std::ostream& events);
 

@@ -9,7 +9,6 @@
 #endif
 
 #include "engine/media/capture_internal.h"
-#include "engine/ui/movie.h"
 
 namespace eng {
 
@@ -129,6 +128,28 @@ inline uint32_t lerpPixel(uint32_t p, uint32_t q, uint32_t w) {
     uint32_t ag = (((p >> 8) & 0x00FF00FFu) * iw + ((q >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
     return rb | ag;
 }
+
+#if defined(__SSE2__)
+// Four bilinear samples between columns x and x + 1 of rows ra and rb (x = 0..3), the same
+// rounding as lerpPixel: each channel (p * (256 - w) + q * w) >> 8 in 16-bit lanes.
+inline __m128i lerpLanes(__m128i p, __m128i q, __m128i w, __m128i iw) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(p, iw), _mm_mullo_epi16(q, w)), 8);
+}
+
+inline void lerp4(uint32_t* out, const uint32_t* ra, const uint32_t* rb, uint32_t wx, uint32_t wy) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i vx = _mm_set1_epi16((short)wx), ivx = _mm_set1_epi16((short)(256 - wx));
+    const __m128i vy = _mm_set1_epi16((short)wy), ivy = _mm_set1_epi16((short)(256 - wy));
+    __m128i a0 = _mm_loadu_si128((const __m128i*)ra), a1 = _mm_loadu_si128((const __m128i*)(ra + 1));
+    __m128i b0 = _mm_loadu_si128((const __m128i*)rb), b1 = _mm_loadu_si128((const __m128i*)(rb + 1));
+    __m128i topLo = lerpLanes(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi8(a1, zero), vx, ivx);
+    __m128i topHi = lerpLanes(_mm_unpackhi_epi8(a0, zero), _mm_unpackhi_epi8(a1, zero), vx, ivx);
+    __m128i botLo = lerpLanes(_mm_unpacklo_epi8(b0, zero), _mm_unpacklo_epi8(b1, zero), vx, ivx);
+    __m128i botHi = lerpLanes(_mm_unpackhi_epi8(b0, zero), _mm_unpackhi_epi8(b1, zero), vx, ivx);
+    __m128i lo = lerpLanes(topLo, botLo, vy, ivy), hi = lerpLanes(topHi, botHi, vy, ivy);
+    _mm_storeu_si128((__m128i*)out, _mm_packus_epi16(lo, hi));
+}
+#endif
 
 inline uint8_t lerpByte(uint32_t p, uint32_t q, uint32_t w) { return (uint8_t)((p * (256 - w) + q * w) >> 8); }
 
@@ -407,6 +428,38 @@ void Canvas::drawTexture(const Texture& tex, Rect source, bool rotated, const Af
         return;
     }
     raster(m, region, [&](uint32_t* dst, int n, float u, float v, float du, float dv) {
+        if (du == 1.0f && dv == 0.0f) {
+            // Moved by a fraction of a pixel only: one pair of rows and the same weights for the
+            // whole row; only the columns step.
+            const BilinearTap s = bilinearTap(u - 0.5f, v - 0.5f, cx0, cx1, cy0, cy1);
+            const uint32_t* ra = texels + (std::size_t)s.ya * tw;
+            const uint32_t* rb = texels + (std::size_t)s.yb * tw;
+            const int xa0 = ifloor(u - 0.5f);
+            uint32_t tmp[kChunk];
+            for (int done = 0; done < n; done += kChunk) {
+                int cnt = std::min(kChunk, n - done);
+                int xa = xa0 + done;
+                int i = 0;
+                // Columns clamped at the region's edges, then the free run in between.
+                for (; i < cnt && (xa + i < cx0 || xa + i + 1 > cx1); ++i) {
+                    int a = clampi(xa + i, cx0, cx1), b = clampi(xa + i + 1, cx0, cx1);
+                    tmp[i] = lerpPixel(lerpPixel(ra[a], ra[b], s.wx), lerpPixel(rb[a], rb[b], s.wx), s.wy);
+                }
+#if defined(__SSE2__)
+                for (; i + 4 <= cnt && xa + i + 4 <= cx1; i += 4) lerp4(tmp + i, ra + xa + i, rb + xa + i, s.wx, s.wy);
+#endif
+                for (; i < cnt && xa + i + 1 <= cx1; ++i) {
+                    int a = xa + i;
+                    tmp[i] = lerpPixel(lerpPixel(ra[a], ra[a + 1], s.wx), lerpPixel(rb[a], rb[a + 1], s.wx), s.wy);
+                }
+                for (; i < cnt; ++i) {
+                    int a = clampi(xa + i, cx0, cx1), b = clampi(xa + i + 1, cx0, cx1);
+                    tmp[i] = lerpPixel(lerpPixel(ra[a], ra[b], s.wx), lerpPixel(rb[a], rb[b], s.wx), s.wy);
+                }
+                blendSpan(dst + done, tmp, cnt, mod);
+            }
+            return;
+        }
         linearRow(dst, n, u, v, du, dv, mod, [&](float su, float sv) {
             const BilinearTap s = bilinearTap(su, sv, cx0, cx1, cy0, cy1);
             const uint32_t* ra = texels + (std::size_t)s.ya * tw;
@@ -557,6 +610,7 @@ struct FrameState {
     Canvas screen{375, 667};
     InfoTable info;
     std::vector<Node*> order;
+    std::function<Node*()> overlay;
 };
 
 FrameState& frameState() {
@@ -637,9 +691,8 @@ void SoftwareRenderer::drawFrame(Scene* scene, const Transition* transition, flo
     FrameState& fs = frameState();
     Canvas& canvas = fs.screen;
     canvas.clear(Color4{0, 0, 0, 255});
-    MoviePlayer* movie = MoviePlayer::current();
-    if (movie && !movie->isPlaying()) movie = nullptr;
-    drawList(canvas, scene, movie, fs.info, fs.order);
+    Node* overlay = fs.overlay ? fs.overlay() : nullptr;
+    drawList(canvas, scene, overlay, fs.info, fs.order);
     if (transition && transition->seconds > 0) {
         float p = std::clamp(progress, 0.0f, 1.0f);
         float a = p < 0.5f ? p * 2 : (1 - p) * 2;
@@ -647,17 +700,24 @@ void SoftwareRenderer::drawFrame(Scene* scene, const Transition* transition, flo
         canvas.fillRect(Affine(), Rect(0, 0, (float)canvas.width(), (float)canvas.height()), Color4{c.r, c.g, c.b, 255},
                         a);
     }
-    if (movie) {
+    if (overlay) {
         DrawState st;
-        st.toWorld = movie->toWorldTransform();
-        st.opacity = movie->opacity() / 255.0f;
-        st.color = movie->color();
-        movie->draw(canvas, st);
+        st.toWorld = overlay->toWorldTransform();
+        st.opacity = overlay->opacity() / 255.0f;
+        st.color = overlay->color();
+        overlay->draw(canvas, st);
     }
     capture_detail::afterFrame(canvas.image());
 }
 
 const Canvas& SoftwareRenderer::canvas() const { return frameState().screen; }
+
+void SoftwareRenderer::setOverlaySource(std::function<Node*()> source) { frameState().overlay = std::move(source); }
+
+void ColorLayer::draw(Canvas& canvas, const DrawState& state) {
+    Size s = contentSize();
+    canvas.fillRect(state.toWorld, Rect(0, 0, s.width, s.height), fill_, state.opacity);
+}
 
 void SoftwareRenderer::renderNode(Node* node, Canvas& into) {
     InfoTable info;

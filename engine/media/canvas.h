@@ -1,6 +1,7 @@
 #pragma once
 // The software renderer: draws the running scene into an RGBA frame buffer of the design size.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/media/texture.h"
@@ -48,11 +49,14 @@ private:
     int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;  // pixel rows and columns, end exclusive
 };
 
-// Draws the running scene, the transition colour and the movie overlay each frame.
+// Draws the running scene, the transition colour and the overlay each frame.
 class SoftwareRenderer : public FrameDrawer {
 public:
     static SoftwareRenderer& shared();
     void drawFrame(Scene* scene, const Transition* transition, float progress) override;
+    // The node drawn over the transition colour and left out of the scene's own pass (the
+    // playing movie), asked once a frame; null draws none. The module owning it registers it.
+    void setOverlaySource(std::function<Node*()> source);
     const Canvas& canvas() const;
     void renderNode(Node* node, Canvas& into);  // one subtree, for render-to-texture
 };

@@ -8,9 +8,7 @@ namespace eng {
 
 RenderTexture* RenderTexture::create(int width, int height) { return createObject<RenderTexture>(width, height); }
 
-RenderTexture::~RenderTexture() {
-    if (shown_) shown_->release();
-}
+RenderTexture::~RenderTexture() = default;
 
 bool RenderTexture::init(int width, int height) {
     if (!Node::init()) return false;
@@ -32,10 +30,10 @@ void RenderTexture::begin() {
     drawing_ = true;
 }
 
-void RenderTexture::visit(Node* node) {
+void RenderTexture::drawNode(Node* node) {
     if (!node) return;
     if (!drawing_) {
-        logLine(LogPriority::Warn, "engine", "render texture: visit outside begin and end, nothing drawn");
+        logLine(LogPriority::Warn, "engine", "render texture: drawNode outside begin and end, nothing drawn");
         return;
     }
     SoftwareRenderer::shared().renderNode(node, *canvas_);
@@ -44,8 +42,7 @@ void RenderTexture::visit(Node* node) {
 void RenderTexture::end() {
     if (!drawing_) return;
     drawing_ = false;
-    if (shown_) shown_->release();
-    shown_ = Texture::createOwned(canvas_->image(), "");
+    shown_ = Texture::createFromImage(canvas_->image(), "");
 }
 
 void RenderTexture::saveToFile(const std::string& name, std::function<void(bool, const std::string&)> done) {

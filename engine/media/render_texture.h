@@ -11,7 +11,7 @@ namespace eng {
 
 class Canvas;
 
-// The picture covers the design rectangle (0, 0)-(width, height): a node visited at (x, y) of
+// The picture covers the design rectangle (0, 0)-(width, height): a node drawn at (x, y) of
 // the screen lands at (x, y) of the picture, wherever the render texture itself stands. Shown in
 // a scene it draws its picture like a sprite (anchored at its centre).
 class RenderTexture : public Node {
@@ -21,7 +21,7 @@ public:
     bool init() override { return init(0, 0); }
 
     void begin();             // clears the picture to transparent and starts drawing into it
-    void visit(Node* node);   // draws the node and its visible subtree, between begin and end
+    void drawNode(Node* node);  // the node and its visible subtree, between begin and end
     void end();
     bool isDrawing() const { return drawing_; }
     const Image& image() const;
@@ -36,7 +36,7 @@ public:
 
 private:
     std::unique_ptr<Canvas> canvas_;
-    Texture* shown_ = nullptr;  // what draw() shows, made at end()
+    Retained<Texture> shown_;  // what draw() shows, made at end()
     bool drawing_ = false;
 };
 

@@ -8,7 +8,6 @@
 #include <typeinfo>
 
 #include "engine/core/log.h"
-#include "engine/media/canvas.h"
 #include "engine/scene/engine.h"
 
 namespace eng {
@@ -361,11 +360,6 @@ bool ColorLayer::init(Color4 color) {
     if (!Layer::init()) return false;
     fill_ = color;
     return true;
-}
-
-void ColorLayer::draw(Canvas& canvas, const DrawState& state) {
-    Size s = contentSize();
-    canvas.fillRect(state.toWorld, Rect(0, 0, s.width, s.height), fill_, state.opacity);
 }
 
 Scene* Scene::create() { return createObject<Scene>(); }

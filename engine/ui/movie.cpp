@@ -37,6 +37,15 @@ MoviePlayer* MoviePlayer::create() { return createObject<MoviePlayer>(); }
 
 bool MoviePlayer::init() {
     if (!Node::init()) return false;
+    // The playing movie is drawn over everything, the fade included.
+    static const bool drawn = [] {
+        SoftwareRenderer::shared().setOverlaySource([]() -> Node* {
+            MoviePlayer* movie = current();
+            return movie && movie->isPlaying() ? movie : nullptr;
+        });
+        return true;
+    }();
+    (void)drawn;
     alive_ = std::make_shared<int>(0);
     setAnchor(Vec2(0.5f, 0.5f));
     return true;

@@ -1,7 +1,5 @@
 #include "engine/ui/tilemap.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -10,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <pugixml.hpp>
+#include <zlib.h>
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -66,7 +65,7 @@ bool inflateExactly(const std::vector<unsigned char>& in, std::vector<unsigned c
     if (in.size() > UINT_MAX || expected >= UINT_MAX) return false;
     z_stream zs{};
     if (inflateInit2(&zs, 15 + 32) != Z_OK) return false;
-    out.assign(expected + 1, 0);  // one byte more tells an overlong stream
+    out.assign(expected + 1, 0); // one byte more tells an overlong stream
     zs.next_in = const_cast<unsigned char*>(in.data());
     zs.avail_in = (uInt)in.size();
     zs.next_out = out.data();
@@ -192,12 +191,12 @@ void TileLayer::draw(Canvas& canvas, const DrawState& state) {
     }
     if (!std::isfinite(view.minX()) || !std::isfinite(view.maxX()) || !std::isfinite(view.minY()) ||
         !std::isfinite(view.maxY()))
-        return;  // a collapsed transform shows nothing
+        return; // a collapsed transform shows nothing
     // Clamped in double first: a far-away view must not reach the int conversion out of range.
     auto cellOf = [](double v, int last) { return (int)std::clamp(std::floor(v), -1.0, (double)last + 1); };
     int x0 = std::max(0, cellOf(((double)view.minX() - maxW) / cell.width, cols_));
     int x1 = std::min(cols_ - 1, cellOf((double)view.maxX() / cell.width, cols_));
-    int b0 = std::max(0, cellOf(((double)view.minY() - maxH) / cell.height, rows_));  // cell rows from the bottom
+    int b0 = std::max(0, cellOf(((double)view.minY() - maxH) / cell.height, rows_)); // cell rows from the bottom
     int b1 = std::min(rows_ - 1, cellOf((double)view.maxY() / cell.height, rows_));
     if (x0 > x1 || b0 > b1) return;
     bool hasSprites = !tileSprites_.empty();
@@ -300,11 +299,11 @@ ObjectGroup* TileMap::objectGroup(const std::string& name) const {
 
 namespace {
 
-constexpr long long kRequired = LLONG_MIN;  // fallback of an attribute that must be there
-constexpr long long kMaxGap = 4096;         // spacing and margin, picture pixels
+constexpr long long kRequired = LLONG_MIN; // fallback of an attribute that must be there
+constexpr long long kMaxGap = 4096;        // spacing and margin, picture pixels
 constexpr long long kMaxColumns = 65536;
-constexpr double kMaxCoordinate = 1e9;      // offsets and object numbers, points
-constexpr int kMaxGroupDepth = 64;          // nested group layers (the walk recurses)
+constexpr double kMaxCoordinate = 1e9; // offsets and object numbers, points
+constexpr int kMaxGroupDepth = 64;     // nested group layers (the walk recurses)
 
 std::string trimmed(const char* text) {
     std::string t = text;
@@ -321,7 +320,7 @@ std::string shown(const char* text) {
 
 struct MapLoader {
     std::string file;  // as given, for messages
-    long long cells = 0;  // in the layers read so far
+    long long cells = 0; // in the layers read so far
 
     bool fail(const std::string& why) {
         logLine(LogPriority::Error, "engine", "tile map " + file + ": " + why);
@@ -554,7 +553,8 @@ bool TileMap::initFromFile(const std::string& file) {
     };
     // Layers and groups in file order; group layers are flattened.
     std::function<bool(pugi::xml_node, int)> walk = [&](pugi::xml_node parent, int depth) -> bool {
-        if (depth > kMaxGroupDepth) return loader.fail("group layers nested deeper than " + std::to_string(kMaxGroupDepth));
+        if (depth > kMaxGroupDepth)
+            return loader.fail("group layers nested deeper than " + std::to_string(kMaxGroupDepth));
         for (pugi::xml_node n : parent.children()) {
             std::string kind = n.name();
             if (kind == "layer") {

@@ -15,9 +15,9 @@ namespace eng {
 
 class TileMap;
 
-constexpr long long kTileMapLayerCells = 1 << 20;  // cells in one layer: far above any floor
-constexpr long long kTileMapCells = 1 << 22;       // cells in all layers of one map
-constexpr int kTileMapTileSide = 4096;             // points (pixels) of a cell or a tile
+constexpr long long kTileMapLayerCells = 1 << 20; // cells in one layer: far above any floor
+constexpr long long kTileMapCells = 1 << 22;      // cells in all layers of one map
+constexpr int kTileMapTileSide = 4096;            // points (pixels) of a cell or a tile
 
 class TileLayer : public Node {
 public:
@@ -27,7 +27,7 @@ public:
     int rows() const { return rows_; }
     // GID at (x, y), y counted from the top row; 0 when empty or outside.
     unsigned gidAt(int x, int y) const;
-    unsigned gidAt(Vec2 tile) const;  // truncated toward zero, as the int form
+    unsigned gidAt(Vec2 tile) const; // truncated toward zero, as the int form
     void setGidAt(int x, int y, unsigned gid);
     // A sprite for the tile at (x, y), placed at the tile's lower-left corner; null when empty.
     Sprite* tileAt(int x, int y);
@@ -80,7 +80,7 @@ public:
         unsigned firstGid = 1;
         Size tileSize;
         int spacing = 0, margin = 0, columns = 0;
-        unsigned tileCount = 0;  // tiles the ids may name
+        unsigned tileCount = 0; // tiles the ids may name
         Texture* texture = nullptr;
         std::string imageFile;
     };

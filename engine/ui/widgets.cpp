@@ -465,6 +465,8 @@ namespace {
 class ScrollBar : public Node {
 public:
     explicit ScrollBar(ScrollView* view) : view_(view) {}
+    // Drawn with the view's content, so a raised view's bar shows over what the view covers.
+    bool drawsInAncestorPass() const override { return true; }
     void draw(Canvas& canvas, const DrawState& state) override {
         float alpha = view_->scrollBarOpacity();
         if (alpha <= 0) return;

@@ -129,7 +129,7 @@ void Result::twittersher(eng::Node*) {
     picture->setPosition(window.width / 2, window.height / 2);
     eng::Sprite* share = shell::picture(SaveData::loadString("RankName"), eng::Vec2(window.width / 2, window.height / 2));
     picture->begin();
-    picture->visit(share);
+    picture->drawNode(share);
     picture->end();
 
     const std::string text = eng::format("Mission%i CLEAR！あなたは【%s】でした！ #Osterlake #Ostlak", mission,

@@ -40,11 +40,7 @@ bool Panel::initPanel(const Look& look) {
     heading->setVisible(false);
     addChild(heading, 0, kTitleTag);
 
-    eng::OneTouchListener* listener = eng::OneTouchListener::create();
-    listener->setClaimsTouches(false);
-    listener->onBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    setListener(listener);
-    eng::Engine::get().touches().addForNode(listener, this);
+    setListener(shell::listenForTouches(this, {.began = [this](eng::Touch* t) { return onTouchBegan(t); }}));
     return true;
 }
 

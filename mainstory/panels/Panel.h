@@ -19,9 +19,9 @@ public:
     // The panels' own tags, so they can be told apart among the field's nodes (the mini map's is
     // the one the field gives it at a rebuild).
     static constexpr int kMiniMapTag = 3;
-    static constexpr int kMemoTag = 5;
-    static constexpr int kItemTag = 6;
-    static constexpr int kMissionTag = 7;
+    static constexpr int kMemoTag = 601;
+    static constexpr int kItemTag = 602;
+    static constexpr int kMissionTag = 603;
 
     ~Panel() override;
 

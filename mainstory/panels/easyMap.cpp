@@ -143,7 +143,7 @@ void easyMap::filenames() {
     background->addChild(backdrop, 0, kBackdropTag);
     view_.push_back(backdrop);
     eng::Sprite* plan = picture(shown->plan, centre, 22);
-    background->addChild(plan);
+    background->addChild(plan, 0, kPlanTag);
     view_.push_back(plan);
 
     eng::TileMap* small = eng::TileMap::create(shown->smallMap);
@@ -172,7 +172,7 @@ void easyMap::filenames() {
     dot->setScale(4);
     dot->setGlobalZ(22);
     dot->runAction(eng::Loop::create(eng::Animate::create(eng::Animation::create(frames, 0.09f))));
-    small->addChild(dot);
+    small->addChild(dot, 0, kMarkerTag);
 }
 
 void easyMap::close() {

@@ -12,6 +12,8 @@ class easyMap : public Panel {
 public:
     static constexpr int kIconOwnerTag = 100; // MapNode
     static constexpr int kBackdropTag = 20;
+    static constexpr int kPlanTag = 21;  // the plan picture, so it can be found again
+    static constexpr int kMarkerTag = 1; // the hero marker on the small map
     static constexpr int kSmallMapTag = 131;
 
     // One floor number: its plan picture, small map and the small map's scale.

@@ -71,10 +71,9 @@ bool Record::init() {
 
     addChild(shell::picture("closeicon.png", eng::Vec2(w / 2 + 150, h / 2 + 300)), 0, kClose);
 
-    listener_ = eng::OneTouchListener::create();
-    listener_->onBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    listener_->onEnded = [this](eng::Touch* t) { onTouchEnded(t); };
-    eng::Engine::get().touches().addForNode(listener_.get(), this);
+    listener_ = shell::listenForTouches(this,
+                                        {.began = [this](eng::Touch* t) { return onTouchBegan(t); },
+                                         .ended = [this](eng::Touch* t) { onTouchEnded(t); }});
     return true;
 }
 

@@ -97,11 +97,10 @@ bool report::init(bool puzzle) {
     closeIcon->setGlobalZ(21);
     frameLayer->addChild(closeIcon, 0, kClose);
 
-    touchListener = eng::OneTouchListener::create();
-    touchListener->onBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    touchListener->onEnded = [this](eng::Touch* t) { onTouchEnded(t); };
-    touchListener->setClaimsTouches(true);
-    eng::Engine::get().touches().addForNode(touchListener.get(), this);
+    touchListener = shell::listenForTouches(this,
+                                            {.began = [this](eng::Touch* t) { return onTouchBegan(t); },
+                                             .ended = [this](eng::Touch* t) { onTouchEnded(t); }},
+                                            shell::Touches::Claim);
     return true;
 }
 

@@ -21,10 +21,9 @@ bool Tutorial2::init() {
     tutorial::startMusic();
     tutorial::addPictureAndBox(TutorialLayer, BoxLayer);
 
-    listener_ = eng::OneTouchListener::create();
-    listener_->onBegan = [this](eng::Touch* t) { return onTouchBegan(t); };
-    listener_->onEnded = [this](eng::Touch* t) { onTouchEnded(t); };
-    eng::Engine::get().touches().addForNode(listener_.get(), this);
+    listener_ = shell::listenForTouches(this,
+                                        {.began = [this](eng::Touch* t) { return onTouchBegan(t); },
+                                         .ended = [this](eng::Touch* t) { onTouchEnded(t); }});
     return true;
 }
 

@@ -165,6 +165,21 @@ double smallest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min
 // Other processes on the machine add noise: the minimum of the repetitions is the steadiest figure.
 BENCHMARK(BM_FieldFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", smallest);
 
+// The field's map sits on half pixels (it follows the hero from the screen's centre): every
+// tile is sampled between texels.
+void BM_FieldFrameOffPixel(benchmark::State& state) {
+    Field& f = field();
+    SoftwareRenderer& r = SoftwareRenderer::shared();
+    Node* map = f.scene->children().empty() ? nullptr : f.scene->children().front();
+    if (map) map->setPosition(Vec2(0.5f, 0.5f));
+    for (auto _ : state) {
+        r.drawFrame(f.scene.get(), nullptr, 0);
+        benchmark::DoNotOptimize(r.canvas().image().pixels.data());
+    }
+    if (map) map->setPosition(Vec2(0, 0));
+}
+BENCHMARK(BM_FieldFrameOffPixel)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", smallest);
+
 void BM_FrameBufferCopy(benchmark::State& state) {
     const Image& img = SoftwareRenderer::shared().canvas().image();
     std::vector<uint32_t> dst(img.pixels.size());

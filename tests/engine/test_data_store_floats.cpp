@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <iterator>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include "data_support.h"
 #include "engine/core/store.h"
@@ -14,9 +14,9 @@ TEST(DataStoreFloats, EdgeValuesReadBackUnchanged) {
     datatest::TempDir dir;
     eng::KeyValueStore& kv = eng::KeyValueStore::shared();
     ASSERT_TRUE(kv.open(dir / "store.db"));
-    const float cases[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                           -std::numeric_limits<float>::infinity(), -0.0f, std::numeric_limits<float>::denorm_min(),
-                           std::numeric_limits<float>::max()};
+    const float cases[] = {std::numeric_limits<float>::quiet_NaN(),  std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(),  -0.0f,
+                           std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max()};
     for (int pass = 0; pass < 2; ++pass) {
         for (std::size_t i = 0; i < std::size(cases); ++i) {
             const float f = cases[i];

@@ -276,6 +276,9 @@ TEST_F(DriverTest, PropAndExpectProp) {
     pose->setGlobalZ(21);
     pose->setVisible(false);
     button->addChild(pose);
+    Sprite* blank = Sprite::create();
+    blank->setTag(11);
+    button->addChild(blank);
     std::string out;
     ASSERT_EQ(run("frames 1\nprop 3 5 8 x\nprop 3 frame\n"
                   "expect-prop 3 x 100\nexpect-prop 3 5 8 y -3\nexpect-prop 8 x 12 0.3\n"
@@ -287,7 +290,8 @@ TEST_F(DriverTest, PropAndExpectProp) {
     EXPECT_TRUE(has(out, R"("event":"prop","tags":"3 5 8","prop":"x","value":12.25})")) << out;
     EXPECT_TRUE(has(out, R"("event":"error","line":3,"command":"prop 3 frame","message":"a Node has no frame")")) << out;
     ASSERT_EQ(run("expect-prop 3 x 100\nexpect-prop 3 5 8 y -3\nexpect-prop 8 x 12 0.3\nexpect-prop 8 opacity 128\n"
-                  "expect-prop 8 gz 21\nexpect-prop 3 5 8 visible false\nexpect-prop 8 frame guard_0.png\n",
+                  "expect-prop 8 gz 21\nexpect-prop 3 5 8 visible false\nexpect-prop 8 frame guard_0.png\n"
+                  "expect-prop 11 frame \"\"\n",
                   out),
               0)
         << out;
@@ -298,7 +302,8 @@ TEST_F(DriverTest, PropAndExpectProp) {
     for (const Case& c : {Case{"expect-prop 8 x 12", R"("found":"12.25")"},
                           Case{"expect-prop 8 visible true", R"("found":"false")"},
                           Case{"expect-prop 3 9 x 0", R"("found":"absent")"},
-                          Case{"expect-prop 8 frame guard_1.png", R"("found":"guard_0.png")"}}) {
+                          Case{"expect-prop 8 frame guard_1.png", R"("found":"guard_0.png")"},
+                          Case{"expect-prop 8 frame \"\"", R"("expected":"","found":"guard_0.png")"}}) {
         EXPECT_EQ(run(std::string(c.line) + "\n", out), 1) << c.line;
         EXPECT_TRUE(has(out, c.found)) << c.line << out;
     }
@@ -324,6 +329,23 @@ TEST_F(DriverTest, TreeShowsScaleColourAndScrollContent) {
     EXPECT_TRUE(has(t, R"("opacity":255,"scale":[0.5,2],"color":[10,20,30])")) << t;
     EXPECT_TRUE(has(t, R"("innerSize":[375,500])")) << t;
     EXPECT_TRUE(has(t, R"("offset":[0,-300])")) << t;
+}
+
+// mark-counts / expect-counts: the running scene's nodes and the live objects against a mark.
+TEST_F(DriverTest, CountsAgainstAMark) {
+    std::string out;
+    ASSERT_EQ(run("frames 1\nmark-counts start\nframes 5\nexpect-counts start\n", out), 0) << out;
+    EXPECT_TRUE(has(out, R"("event":"counts","name":"start","nodes":4,"objects":)")) << out;
+    // The action is gone once it has run; the two nodes it made stay.
+    Retained<Node> kept[2];
+    field->rootLayer()->runAction(CallBack::create([&] {
+        for (auto& k : kept) k = Node::create();
+    }));
+    ASSERT_EQ(run("mark-counts before\nframes 2\nexpect-counts before\n", out), 1) << out;
+    EXPECT_TRUE(has(out, R"("event":"expect-failed")")) << out;
+    EXPECT_TRUE(has(out, R"("found":"nodes 4 objects )")) << out;
+    EXPECT_EQ(run("expect-counts never\n", out), 1);
+    EXPECT_TRUE(has(out, "no mark named never")) << out;
 }
 
 // restart: the game starts again over the same store, which keeps only what was flushed.
@@ -352,7 +374,13 @@ TEST_F(DriverTest, RestartKeepsTheFlushedStoreAndLaunchesAgain) {
     o.data = dir / "data";
     o.script = dir / "run.script";
     testing::internal::CaptureStdout();
-    int code = runDriver(o, [] { new Game(); });
+    // The game's own start-up sets its folders and opens its store.
+    int code = runDriver(o, [&] {
+        Files::setResourceRoot(o.resources);
+        Files::setWritableFolder(o.data);
+        KeyValueStore::shared().open(Files::writableFolder() + "store.sqlite");
+        return (new Game())->launchFinished();
+    });
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, 0) << out;
     EXPECT_EQ(launches, 2);

@@ -20,7 +20,8 @@ inline void placeTilePicture(const std::string& rel) {
     img.height = 32;
     img.pixels.assign((std::size_t)img.width * img.height, 0);
     for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) img.pixels[(std::size_t)y * img.width + x] = 0xff000000u | (x / 32 * 0x2a2a2a);
+        for (int x = 0; x < img.width; ++x)
+            img.pixels[(std::size_t)y * img.width + x] = 0xff000000u | (x / 32 * 0x2a2a2a);
     fs::path p = fs::path(scratch()) / rel;
     fs::create_directories(p.parent_path());
     if (!eng::savePng(p.string(), img)) std::abort();
@@ -38,7 +39,9 @@ inline std::string seedFloor(const SeedWriter& w, const std::string& rel) {
 inline std::string smallFloor(const std::string& tileset) {
     std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                     "<map version=\"1.10\" orientation=\"orthogonal\" width=\"6\" height=\"4\" tilewidth=\"32\" "
-                    "tileheight=\"32\" infinite=\"0\">\n " + tileset + "\n"
+                    "tileheight=\"32\" infinite=\"0\">\n " +
+                    tileset +
+                    "\n"
                     " <layer name=\"Background\" width=\"6\" height=\"4\"><data encoding=\"csv\">\n";
     for (int i = 0; i < 24; ++i) {
         unsigned gid = 1 + i % 6;
@@ -49,8 +52,8 @@ inline std::string smallFloor(const std::string& tileset) {
     s += " </data></layer>\n <objectgroup name=\"Object\">\n";
     for (int i = 0; i < 24; ++i)
         s += "  <object x=\"" + std::to_string(i % 6 * 32) + "\" y=\"" + std::to_string(i / 6 * 32) +
-             "\" width=\"32\" height=\"32\"><properties><property name=\"objectid\" value=\"" +
-             std::to_string(i % 3) + "\"/></properties></object>\n";
+             "\" width=\"32\" height=\"32\"><properties><property name=\"objectid\" value=\"" + std::to_string(i % 3) +
+             "\"/></properties></object>\n";
     s += " </objectgroup>\n <objectgroup name=\"Exitpoints\"/>\n <objectgroup name=\"Startpoint\"/>\n</map>\n";
     return s;
 }

@@ -11,9 +11,7 @@ namespace {
 // Equal, with NaN equal to itself and a null equal to the empty string it is written as.
 bool same(const eng::Value& a, const eng::Value& b) {
     using T = eng::Value::Type;
-    auto emptyish = [](const eng::Value& v) {
-        return v.isNull() || (v.type() == T::String && v.asString().empty());
-    };
+    auto emptyish = [](const eng::Value& v) { return v.isNull() || (v.type() == T::String && v.asString().empty()); };
     if (emptyish(a) && emptyish(b)) return true;
     if (a.type() != b.type()) return false;
     switch (a.type()) {
@@ -56,8 +54,9 @@ void seeds(fuzz::SeedWriter& w) {
                             "images/Credit_Animation_png1.plist", "charcter/Clock.plist"})
         w.add(std::filesystem::path(rel).filename().string(), w.packText(rel));
     // Every value kind, as the writer writes them.
-    eng::ValueMap m{{"int", eng::Value(-7)},   {"real", eng::Value(2.5)},        {"yes", eng::Value(true)},
-                    {"no", eng::Value(false)}, {"text", eng::Value("a&b<c>\r\n")}, {"empty", eng::Value(eng::ValueVector{})}};
+    eng::ValueMap m{
+        {"int", eng::Value(-7)},   {"real", eng::Value(2.5)},          {"yes", eng::Value(true)},
+        {"no", eng::Value(false)}, {"text", eng::Value("a&b<c>\r\n")}, {"empty", eng::Value(eng::ValueVector{})}};
     w.add("kinds.plist", eng::plistText(eng::Value(eng::ValueVector{eng::Value(m), eng::Value("x")})));
     w.add("other.plist", "<plist><dict><key>d</key><date>2020-01-01T00:00:00Z</date><key>b</key><data>AAE=</data>"
                          "<key>n</key><integer>99999999999</integer><key>r</key><real>1e400</real></dict></plist>");

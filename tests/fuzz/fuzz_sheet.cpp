@@ -29,7 +29,7 @@ void placeSheetPicture() {
 void drawEveryFrame(const std::string& text) {
     const eng::ValueMap frames = eng::lookup(eng::parsePlistDict(text), "frames").asMap();
     std::vector<eng::SheetFrame*> shown;
-    eng::Canvas canvas(96, 96);  // small: a sheet may hold thousands of frames
+    eng::Canvas canvas(96, 96); // small: a sheet may hold thousands of frames
     for (const auto& entry : frames) {
         eng::SheetFrame* f = eng::FrameCache::shared().find(entry.first);
         if (!f) continue;
@@ -41,29 +41,34 @@ void drawEveryFrame(const std::string& text) {
     }
     if (!shown.empty()) {
         eng::Sprite* s = eng::Sprite::createFromFrame(shown.front());
-        for (eng::SheetFrame* f : shown) s->setFrame(f);  // as an animation steps through them
+        for (eng::SheetFrame* f : shown) s->setFrame(f); // as an animation steps through them
         (void)eng::Animation::create(shown, 0.1f, 2)->duration();
     }
 }
 
 void seeds(fuzz::SeedWriter& w) {
     auto renamed = [&](const std::string& rel) {
-        return std::regex_replace(w.packText(rel), std::regex("<string>[^<]*\\.png</string>\\s*</dict>\\s*</dict>\\s*</plist>"),
+        return std::regex_replace(w.packText(rel),
+                                  std::regex("<string>[^<]*\\.png</string>\\s*</dict>\\s*</dict>\\s*</plist>"),
                                   "<string>sheet.png</string></dict></dict></plist>");
     };
     w.add("clock.plist", renamed("charcter/Clock.plist"));
     w.add("kirakira.plist", renamed("images/kirakira.plist"));
     // The other layouts: rotated and trimmed, and the oldest with plain numbers.
-    w.add("trimmed.plist",
-          "<plist><dict><key>frames</key><dict><key>a.png</key><dict><key>textureRect</key>"
-          "<string>{{10,20},{30,40}}</string><key>textureRotated</key><true/><key>spriteOffset</key><string>{2,-3}</string>"
-          "<key>spriteSourceSize</key><string>{48,64}</string><key>spriteSize</key><string>{30,40}</string></dict></dict>"
-          "<key>metadata</key><dict><key>format</key><integer>3</integer><key>textureFileName</key><string>sheet.png</string>"
-          "</dict></dict></plist>");
+    w.add(
+        "trimmed.plist",
+        "<plist><dict><key>frames</key><dict><key>a.png</key><dict><key>textureRect</key>"
+        "<string>{{10,20},{30,40}}</string><key>textureRotated</key><true/><key>spriteOffset</key><string>{2,-3}</"
+        "string>"
+        "<key>spriteSourceSize</key><string>{48,64}</string><key>spriteSize</key><string>{30,40}</string></dict></dict>"
+        "<key>metadata</key><dict><key>format</key><integer>3</integer><key>textureFileName</key><string>sheet.png</"
+        "string>"
+        "</dict></dict></plist>");
     w.add("plain.plist",
           "<plist><dict><key>frames</key><dict><key>b.png</key><dict><key>x</key><integer>100</integer><key>y</key>"
           "<integer>90</integer><key>width</key><integer>44</integer><key>height</key><integer>38</integer>"
-          "<key>offsetX</key><real>0.5</real><key>offsetY</key><real>-1</real><key>originalWidth</key><integer>-50</integer>"
+          "<key>offsetX</key><real>0.5</real><key>offsetY</key><real>-1</real><key>originalWidth</key><integer>-50</"
+          "integer>"
           "<key>originalHeight</key><integer>40</integer></dict></dict></dict></plist>");
 }
 

@@ -5,9 +5,6 @@
 // Seed mode: run a harness with OSTERLAKE_FUZZ_SEEDS=DIR and OSTERLAKE_RESOURCES=PACK and it
 // writes its seed corpus into DIR from the stand-in pack, then exits. A harness names its seeds
 // itself (fuzz::Harness::seeds), so a new harness is one new file.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +13,9 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <unistd.h>
+
+#include <sys/stat.h>
 
 #include "engine/core/fatal.h"
 #include "engine/core/files.h"
@@ -84,7 +84,8 @@ inline void start(const std::function<void(SeedWriter&)>& seeds) {
 inline std::string place(const std::string& rel, const uint8_t* data, std::size_t size) {
     fs::path p = fs::path(scratch()) / rel;
     fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), (std::streamsize)size);
+    std::ofstream(p, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), (std::streamsize)size);
     return p.string();
 }
 inline std::string place(const std::string& rel, const std::string& text) {
@@ -96,8 +97,7 @@ template <class F>
 void guarded(F&& body) {
     try {
         body();
-    } catch (const eng::DataError&) {
-    }
+    } catch (const eng::DataError&) {}
     eng::drainAutoreleasePool();
     eng::clearLog();
 }

@@ -1,10 +1,9 @@
 // Tile maps: any floor file (and a tile-set file after a NUL byte) loads or is refused, and what
 // loads is looked up, drawn, and turned into a walkable grid with a path.
-#include <zlib.h>
-
 #include <cstring>
 #include <regex>
 #include <vector>
+#include <zlib.h>
 
 #include "fuzz/fuzz_maps.h"
 
@@ -50,13 +49,18 @@ std::string reencoded(const std::string& floor, const std::string& how) {
         std::vector<unsigned char> raw;
         std::string cells = (*it)[1];
         for (const char* p = cells.c_str(); *p;) {
-            if (*p < '0' || *p > '9') { ++p; continue; }
+            if (*p < '0' || *p > '9') {
+                ++p;
+                continue;
+            }
             unsigned long v = std::strtoul(p, const_cast<char**>(&p), 10);
             for (int b = 0; b < 4; ++b) raw.push_back((unsigned char)(v >> (8 * b)));
         }
-        if (how == "base64") out += "<data encoding=\"base64\">" + base64(raw) + "</data>";
-        else out += "<data encoding=\"base64\" compression=\"" + how + "\">" +
-                    base64(deflated(raw, how == "zlib" ? 15 : 31)) + "</data>";
+        if (how == "base64")
+            out += "<data encoding=\"base64\">" + base64(raw) + "</data>";
+        else
+            out += "<data encoding=\"base64\" compression=\"" + how + "\">" +
+                   base64(deflated(raw, how == "zlib" ? 15 : 31)) + "</data>";
         last = floor.cbegin() + it->position() + it->length();
     }
     out.append(last, floor.cend());
@@ -69,18 +73,20 @@ std::string withTilesetFile(const std::string& floor) {
     std::regex set("<tileset firstgid=\"1\"([^>]*)>([\\s\\S]*?)</tileset>");
     if (!std::regex_search(floor, m, set)) return floor;
     std::string map = m.prefix().str() + "<tileset firstgid=\"1\" source=\"set.tsx\"/>" + m.suffix().str();
-    std::string tsx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset" + m[1].str() + ">" + m[2].str() + "</tileset>\n";
+    std::string tsx =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset" + m[1].str() + ">" + m[2].str() + "</tileset>\n";
     return map + std::string(1, '\0') + tsx;
 }
 
 void seeds(fuzz::SeedWriter& w) {
     const std::string small = fuzz::seedFloor(w, "M1/map/Juiler_room_C.tmx");
     w.add("jailers.tmx", small);
-    const std::string tiny = fuzz::smallFloor(
-        "<tileset firstgid=\"1\" tilewidth=\"32\" tileheight=\"32\" columns=\"6\"><image source=\"tiles.png\"/></tileset>");
+    const std::string tiny = fuzz::smallFloor("<tileset firstgid=\"1\" tilewidth=\"32\" tileheight=\"32\" "
+                                              "columns=\"6\"><image source=\"tiles.png\"/></tileset>");
     w.add("tiny.tmx", tiny);
     w.add("tiny-gzip.tmx", reencoded(tiny, "gzip"));
-    for (const char* how : {"base64", "zlib", "gzip"}) w.add(std::string("jailers-") + how + ".tmx", reencoded(small, how));
+    for (const char* how : {"base64", "zlib", "gzip"})
+        w.add(std::string("jailers-") + how + ".tmx", reencoded(small, how));
     w.add("jailers-tsx.tmx", withTilesetFile(reencoded(small, "zlib")));
 }
 
@@ -96,8 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(data, 0, size));
     const std::size_t mapSize = nul ? (std::size_t)(nul - data) : size;
     fuzz::place("maps/floor.tmx", data, mapSize);
-    if (nul) fuzz::place("maps/set.tsx", nul + 1, size - mapSize - 1);
-    else std::filesystem::remove(std::filesystem::path(fuzz::scratch()) / "maps/set.tsx");
+    if (nul)
+        fuzz::place("maps/set.tsx", nul + 1, size - mapSize - 1);
+    else
+        std::filesystem::remove(std::filesystem::path(fuzz::scratch()) / "maps/set.tsx");
     fuzz::guarded([] { fuzz::exerciseMap("maps/floor.tmx"); });
     fuzz::purgeMedia();
     return 0;

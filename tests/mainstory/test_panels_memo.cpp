@@ -90,6 +90,7 @@ TEST_F(MemoPanelTest, DetailShowsTheStoredTextAndOnlyTheBackIconLeavesIt) {
 
     const std::size_t built = memo->getBackGround()->children().size();
     tap(centre(row[0])); // another portrait
+    EXPECT_TRUE(memo->isOpen()) << "a detail counts as open, so the field keeps its hotspot shut";
     tap(iconOf(memo));   // the icon under the detail
     tap(closeOf(memo));  // the back icon's spot
     EXPECT_FALSE(memo->isDetailOpen());

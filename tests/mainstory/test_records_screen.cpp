@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/media/sprite.h"
 #include "engine/scene/engine.h"
 #include "mainstory/records/Record.h"
@@ -157,6 +158,21 @@ TEST_F(RecordsScreen, ABadgeOpensItsRecordAndTheCloseIconANewTitle) {
     // Every title clears the record keys.
     EXPECT_FALSE(SaveData::loadBool("Mission1_Record"));
     EXPECT_FALSE(SaveData::loadBool("Mission2_Record"));
+}
+
+TEST_F(RecordsScreen, AMissingNoDataSheetIsLoggedAndTheScreenStillWorks) {
+    usePackWithout("NoData_m1.plist");
+    SaveData::saveBool("Record_update", true);
+    SaveData::saveBool("Mission1_Clear_Record", true);
+    SaveData::saveFileName("Guard_Rank1", "S");
+    run(Record::createScene());
+    EXPECT_TRUE(eng::logContains("NoData_m1.plist"));
+    // Mission 2 still loops; mission 1's place holds an empty sprite under its badge.
+    EXPECT_EQ(animations().size(), 1u);
+    ASSERT_NE(badge(Record::kBadge1), nullptr);
+    EXPECT_EQ(badge(Record::kBadge1)->position(), centre() + eng::Vec2(0, 125));
+    tapNode(badge(Record::kBadge1));
+    EXPECT_TRUE(SaveData::loadBool("Mission1_Record"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Exact pixel results of the software renderer: blending, the fast paths against the general
 // one, texture sub-rectangles, the transition colour and the frame buffer's orientation.
+#include <cmath>
 #include <limits>
 
 #include "media/test_render_support.h"
@@ -100,6 +101,35 @@ TEST_F(RenderPixels, AlignedLinearIsExact) {
     SoftwareRenderer::shared().renderNode(s, c);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 8; ++x) ASSERT_EQ(at(c, 3 + x, 2 + 5 - y), pattern(x, y)) << x << "," << y;
+}
+
+// Moved by a fraction of a pixel (the field's map follows the hero on half pixels), every pixel is
+// its four texels blended with the one pair of weights of the draw, exactly.
+TEST_F(RenderPixels, FractionallyMovedLinearBlendsFourTexelsExactly) {
+    auto pattern = [](int x, int y) { return packRGBA((x * 37 + y * 11) & 255, (x * 53) & 255, (y * 97 + x * 5) & 255, 255); };
+    const int w = 40, h = 3;
+    Texture* t = Texture::createFromImage(makeImage(w, h, pattern), "");
+    t->setLinear();
+    Sprite* s = Sprite::createFromTexture(t);
+    s->setAnchor(Vec2(0, 0));
+    s->setPosition(Vec2(3.25f, 2.5f));
+    Canvas c(48, 8);
+    SoftwareRenderer::shared().renderNode(s, c);
+    auto lerp = [](uint32_t p, uint32_t q, uint32_t wt) {
+        uint32_t out = 0;
+        for (int ch = 0; ch < 32; ch += 8)
+            out |= ((((p >> ch) & 255) * (256 - wt) + ((q >> ch) & 255) * wt) >> 8) << ch;
+        return out;
+    };
+    for (int k = 3; k <= 4; ++k)          // design rows inside the picture
+        for (int px = 4; px <= 42; ++px) {  // columns whose four texels lie inside it
+            float u = px + 0.5f - 3.25f - 0.5f, v = (2.5f + h) - (k + 0.5f) - 0.5f;
+            int xa = (int)std::floor(u), ya = (int)std::floor(v);
+            uint32_t wx = (uint32_t)((u - xa) * 256), wy = (uint32_t)((v - ya) * 256);
+            int xb = std::min(xa + 1, w - 1), yb = std::min(ya + 1, h - 1);
+            uint32_t want = lerp(lerp(pattern(xa, ya), pattern(xb, ya), wx), lerp(pattern(xa, yb), pattern(xb, yb), wx), wy);
+            ASSERT_EQ(c.pixel(px, 8 - 1 - k), want) << px << ", " << k;
+        }
 }
 
 // A frame stored turned in its sheet draws like the upright picture.

@@ -48,7 +48,7 @@ TEST_F(RenderTextureTest, WindowSizedShareSavedWithSuccess) {
     share->setScale(10);
     share->setPosition(Vec2(win.width / 2, win.height / 2));
     rt->begin();
-    rt->visit(share);
+    rt->drawNode(share);
     rt->end();
 
     int calls = 0;
@@ -80,16 +80,16 @@ TEST_F(RenderTextureTest, WindowSizedShareSavedWithSuccess) {
     EXPECT_EQ(px(187, 333 + 5), kBlue);
 }
 
-// Drawing again starts from a clear picture; a visit outside begin/end draws nothing.
+// Drawing again starts from a clear picture; drawing outside begin/end draws nothing.
 TEST_F(RenderTextureTest, BeginClearsAndVisitNeedsBegin) {
     RenderTexture* rt = RenderTexture::create(20, 10);
     ASSERT_NE(rt, nullptr);
     Sprite* red = Sprite::createFromTexture(Texture::createFromImage(makeImage(20, 10, [](int, int) { return kRed; }), ""));
     red->setAnchor(Vec2(0, 0));
-    rt->visit(red);
+    rt->drawNode(red);
     EXPECT_EQ(rt->image().pixels[0], 0u);
     rt->begin();
-    rt->visit(red);
+    rt->drawNode(red);
     rt->end();
     EXPECT_EQ(rt->image().pixels[0], kRed);
     rt->begin();

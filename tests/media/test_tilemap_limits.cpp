@@ -1,11 +1,11 @@
 // Tile maps with numbers out of range: each is refused with a log line naming the file and the
 // attribute, and what loads draws without overflow whatever the numbers and the transform.
-#include <gtest/gtest.h>
-#include <zlib.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
+#include <zlib.h>
+
+#include <gtest/gtest.h>
 
 #include "characters/MapInfo.h"
 #include "engine/core/fatal.h"
@@ -50,16 +50,34 @@ std::vector<unsigned char> ones(std::size_t cells) {
 // A 2 x 1 map of 16-point cells over a 32 x 16 picture of two tiles; the parts can be swapped.
 struct MapParts {
     std::string map = "width=\"2\" height=\"1\" tilewidth=\"16\" tileheight=\"16\"";
-    std::string tileset = "<tileset firstgid=\"1\" tilewidth=\"16\" tileheight=\"16\" columns=\"2\"><image source=\"t.png\"/></tileset>";
+    std::string tileset =
+        "<tileset firstgid=\"1\" tilewidth=\"16\" tileheight=\"16\" columns=\"2\"><image source=\"t.png\"/></tileset>";
     std::string layers = "<layer name=\"Background\"><data encoding=\"csv\">1,2</data></layer>";
-    std::string objects = "<objectgroup name=\"Object\"><object x=\"0\" y=\"0\" width=\"16\" height=\"16\"/></objectgroup>";
+    std::string objects =
+        "<objectgroup name=\"Object\"><object x=\"0\" y=\"0\" width=\"16\" height=\"16\"/></objectgroup>";
     std::string text() const { return "<map " + map + ">" + tileset + layers + objects + "</map>"; }
 };
 
-MapParts withMap(std::string attrs) { MapParts p; p.map = std::move(attrs); return p; }
-MapParts withTileset(std::string xml) { MapParts p; p.tileset = std::move(xml); return p; }
-MapParts withLayers(std::string xml) { MapParts p; p.layers = std::move(xml); return p; }
-MapParts withObjects(std::string xml) { MapParts p; p.objects = std::move(xml); return p; }
+MapParts withMap(std::string attrs) {
+    MapParts p;
+    p.map = std::move(attrs);
+    return p;
+}
+MapParts withTileset(std::string xml) {
+    MapParts p;
+    p.tileset = std::move(xml);
+    return p;
+}
+MapParts withLayers(std::string xml) {
+    MapParts p;
+    p.layers = std::move(xml);
+    return p;
+}
+MapParts withObjects(std::string xml) {
+    MapParts p;
+    p.objects = std::move(xml);
+    return p;
+}
 
 std::string layer(const std::string& attrs, const std::string& dataAttrs, const std::string& data) {
     return "<layer name=\"L\" " + attrs + "><data " + dataAttrs + ">" + data + "</data></layer>";
@@ -109,31 +127,42 @@ TEST_F(TileMapLimitsTest, OutOfRangeNumbersAreRefusedNamingFileAndAttribute) {
     struct Case {
         const char* name;
         MapParts parts;
-        const char* logged;  // the attribute, or what the line says instead
+        const char* logged; // the attribute, or what the line says instead
     };
     const std::vector<Case> cases = {
         // Sizes that used to reach the allocator unchecked.
         {"neg-width", withLayers(layer("width=\"-1\" height=\"1\"", "encoding=\"csv\"", "1")), "width=\"-1\""},
         {"huge-width", withLayers(layer("width=\"99999999999\" height=\"1\"", "encoding=\"csv\"", "1")), "width"},
-        {"huge-zlib", withLayers(layer("width=\"100000\" height=\"100000\"", "encoding=\"base64\" compression=\"zlib\"", zeros)),
+        {"huge-zlib",
+         withLayers(layer("width=\"100000\" height=\"100000\"", "encoding=\"base64\" compression=\"zlib\"", zeros)),
          "cells"},
-        {"just-over", withLayers(layer("width=\"1025\" height=\"1024\"", "encoding=\"base64\" compression=\"zlib\"", zeros)),
+        {"just-over",
+         withLayers(layer("width=\"1025\" height=\"1024\"", "encoding=\"base64\" compression=\"zlib\"", zeros)),
          "cells"},
         {"map-height", withMap("width=\"2\" height=\"0\" tilewidth=\"16\" tileheight=\"16\""), "height=\"0\""},
         {"map-width-text", withMap("width=\"2px\" height=\"1\" tilewidth=\"16\" tileheight=\"16\""), "width=\"2px\""},
         {"map-width-missing", withMap("height=\"1\" tilewidth=\"16\" tileheight=\"16\""), "width missing"},
         // The spacing that divided by zero, and its neighbours.
-        {"spacing", withTileset("<tileset firstgid=\"1\" tilewidth=\"16\" tileheight=\"16\" spacing=\"-16\"><image source=\"t.png\"/></tileset>"),
+        {"spacing",
+         withTileset("<tileset firstgid=\"1\" tilewidth=\"16\" tileheight=\"16\" spacing=\"-16\"><image "
+                     "source=\"t.png\"/></tileset>"),
          "spacing"},
-        {"margin", withTileset("<tileset firstgid=\"1\" tilewidth=\"16\" tileheight=\"16\" margin=\"-3\"><image source=\"t.png\"/></tileset>"),
+        {"margin",
+         withTileset("<tileset firstgid=\"1\" tilewidth=\"16\" tileheight=\"16\" margin=\"-3\"><image "
+                     "source=\"t.png\"/></tileset>"),
          "margin"},
-        {"firstgid", withTileset("<tileset firstgid=\"0\" tilewidth=\"16\" tileheight=\"16\"><image source=\"t.png\"/></tileset>"),
+        {"firstgid",
+         withTileset("<tileset firstgid=\"0\" tilewidth=\"16\" tileheight=\"16\"><image source=\"t.png\"/></tileset>"),
          "firstgid"},
-        {"tilecount", withTileset("<tileset firstgid=\"1\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"9\" columns=\"2\"><image source=\"t.png\"/></tileset>"),
+        {"tilecount",
+         withTileset("<tileset firstgid=\"1\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"9\" columns=\"2\"><image "
+                     "source=\"t.png\"/></tileset>"),
          "tilecount"},
         // Huge tile sizes.
         {"map-tile", withMap("width=\"2\" height=\"1\" tilewidth=\"1e30\" tileheight=\"16\""), "tilewidth"},
-        {"set-tile", withTileset("<tileset firstgid=\"1\" tilewidth=\"100000\" tileheight=\"16\"><image source=\"t.png\"/></tileset>"),
+        {"set-tile",
+         withTileset(
+             "<tileset firstgid=\"1\" tilewidth=\"100000\" tileheight=\"16\"><image source=\"t.png\"/></tileset>"),
          "tilewidth"},
         // Tile ids: a large id with one column, an id past the set, ids that do not fit 32 bits.
         {"big-gid", withLayers(layer("", "encoding=\"csv\"", "4000000000,1")), "tile id"},
@@ -146,10 +175,12 @@ TEST_F(TileMapLimitsTest, OutOfRangeNumbersAreRefusedNamingFileAndAttribute) {
         {"offset-inf", withLayers(layer("offsety=\"-inf\"", "encoding=\"csv\"", "1,2")), "offsety"},
         {"offset-huge", withLayers(layer("offsetx=\"3e38\"", "encoding=\"csv\"", "1,2")), "offsetx"},
         {"opacity", withLayers(layer("opacity=\"nan\"", "encoding=\"csv\"", "1,2")), "opacity"},
-        {"object-x", withObjects("<objectgroup name=\"Object\"><object x=\"nan\" y=\"0\"/></objectgroup>"), "<object> attribute x"},
+        {"object-x", withObjects("<objectgroup name=\"Object\"><object x=\"nan\" y=\"0\"/></objectgroup>"),
+         "<object> attribute x"},
         // Data of the wrong length.
         {"b64-short", withLayers(layer("", "encoding=\"base64\"", base64({1, 0, 0, 0, 2, 0}))), "6 bytes"},
-        {"zlib-long", withLayers(layer("", "encoding=\"base64\" compression=\"zlib\"", zlibBase64(ones(3)))), "bad zlib"},
+        {"zlib-long", withLayers(layer("", "encoding=\"base64\" compression=\"zlib\"", zlibBase64(ones(3)))),
+         "bad zlib"},
         {"csv-long", withLayers(layer("", "encoding=\"csv\"", "1,2,1")), "more tiles"},
         {"no-data", withLayers("<layer name=\"L\"/>"), "without data"},
         {"nesting", withLayers(nested), "nested"},
@@ -190,7 +221,7 @@ TEST_F(TileMapLimitsTest, DrawingSurvivesLargeIdsAndCollapsedTransforms) {
     TileLayer* l = map->layer("L");
     ASSERT_NE(l, nullptr);
     // Set at run time past what loading allows: the picture position must not overflow.
-    EXPECT_EQ(l->gidAt(Vec2(-0.5f, 0.9f)), 1u);  // truncated toward zero
+    EXPECT_EQ(l->gidAt(Vec2(-0.5f, 0.9f)), 1u); // truncated toward zero
     for (Vec2 far : {Vec2(std::nanf(""), 0), Vec2(0, 3e9f), Vec2(-3e9f, 0), Vec2(2, 0)}) EXPECT_EQ(l->gidAt(far), 0u);
     l->setGidAt(0, 0, 4000000000u);
     EXPECT_EQ(l->tileAt(0, 0), nullptr);

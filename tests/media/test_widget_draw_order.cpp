@@ -92,4 +92,26 @@ TEST_F(WidgetDrawOrder, PassOfTheNearestAncestorWithANonZeroGlobalZ) {
     }
 }
 
+// A scroll view's bar draws with the view's content: over a background in the view's pass.
+TEST_F(WidgetDrawOrder, ScrollBarShowsOverTheBackgroundOfARaisedView) {
+    root_->addChild(card(22, 0xffff0000u));  // the panel's background, x 50..150, y 50..150
+    ScrollView* list = ScrollView::create();
+    list->setGlobalZ(22);
+    list->setBounceEnabled(false);
+    list->setViewSize(Size(150, 150));
+    list->setInnerSize(Size(150, 600));
+    root_->addChild(list);
+    frames(1);
+    down({60, 60});
+    move({60, 100});
+    move({60, 140});
+    ASSERT_GT(list->scrollBarOpacity(), 0.0f);
+    // The bar runs down the right edge, 6 to 2 points in from it.
+    bool barSeen = false;
+    for (int y = 51; y < 150; ++y)  // where the background lies
+        if (drawnAt({146, (float)y}) != kCard) barSeen = true;
+    EXPECT_TRUE(barSeen);
+    up({60, 140});
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/scene/engine.h"
 #include "engine/ui/movie.h"
 #include "engine/ui/widgets.h"
+#include "platform/boot.h"
 #include "shell/GameApplication.h"
 #include "shell/SaveData.h"
 #include "shell/TitleScene.h"
@@ -76,6 +77,7 @@ void ShellTest::SetUp() {
     eng::Audio::clearCalls();
     eng::clearOpenedUrls();
     eng::clearLog();
+    installStoryScreens();  // as the boot does, so the title can open them
 }
 
 void ShellTest::TearDown() {

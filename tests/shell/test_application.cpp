@@ -100,7 +100,7 @@ TEST_F(ShellApplication, LaunchSetsUpTheDisplayAndRunsTheTitle) {
 TEST_F(ShellApplication, LaunchSaysOnceWhenTheFontIsMissing) {
     eng::Files::clearSearchPaths();
     application().launchFinished();
-    EXPECT_FALSE(eng::logContains("dialogue font"));
+    EXPECT_FALSE(eng::logContains("PixelMplus10-Regular.ttf\" is missing"));
 
     const std::string empty = shelltest::makeTempFolder();  // a pack without the font
     eng::Files::setResourceRoot(empty);
@@ -109,7 +109,7 @@ TEST_F(ShellApplication, LaunchSaysOnceWhenTheFontIsMissing) {
     application().launchFinished();
     int lines = 0;
     for (const eng::LogEntry& e : eng::logEntries())
-        if (e.message.find("dialogue font") != std::string::npos) ++lines;
+        if (e.message.find("PixelMplus10-Regular.ttf\" is missing") != std::string::npos) ++lines;
     EXPECT_EQ(lines, 1);
     shelltest::removeFolder(empty);
 }

@@ -18,6 +18,7 @@
 #include "engine/ui/widgets.h"
 #include "shell/SaveData.h"
 #include "shell/shell_test_support.h"
+#include "shell/story_screens.h"
 #include "shell/TitleScene.h"
 
 namespace {
@@ -282,6 +283,30 @@ TEST_F(ShellTitle, RecordsReplaceTheTitle) {
     settle();
     EXPECT_EQ(rootClass(), "TitleScene");
     EXPECT_FALSE(SaveData::loadBool("LoadGame"));
+}
+
+// The title knows the stories only through what the boot installed.
+TEST_F(ShellTitle, RecordsGoWhereverTheInstalledMakerSays) {
+    static int made = 0;
+    made = 0;
+    shell::installStoryScreen(shell::StoryScreen::Records, [] {
+        ++made;
+        return eng::sceneWithLayer<eng::Layer>();
+    });
+    runTitle();
+    tapTag({TitleScene::kRecords});
+    settle();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(rootClass(), "Layer");
+
+    // Nothing installed: logged, and the scene stack is left alone.
+    shell::installStoryScreen(shell::StoryScreen::Records, nullptr);
+    runTitle();
+    settle();
+    tapTag({TitleScene::kRecords});
+    settle();
+    EXPECT_EQ(rootClass(), "TitleScene");
+    EXPECT_TRUE(eng::logContains("no story screen"));
 }
 
 TEST_F(ShellTitle, ShareCapturesIntoTheExternalCacheAndHandsItOver) {
