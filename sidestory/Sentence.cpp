@@ -5,6 +5,8 @@
 #include "engine/core/plist.h"
 #include "engine/scene/action.h"
 #include "shell/screen_kit.h"
+#include "sidestory/MultiLayerScene.h"
+#include "sidestory/TouchLayer.h"
 
 using eng::Value;
 using eng::ValueMap;
@@ -138,5 +140,10 @@ void Sentence::LinesRead(std::string name, int event) {
 void Sentence::finish() {
     if (eng::Node* box = hub_->childByTag(kMessageBox)) box->setOpacity(0);
     State = side_state::TalkEnded;
+    // The page taps are spent: the menus and the map must not take the last one as theirs.
+    if (TouchLayer* t = sideTouches()) {
+        t->reset();
+        t->movereset();
+    }
     hub_->startUpdate();
 }
