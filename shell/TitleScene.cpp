@@ -184,6 +184,9 @@ void TitleScene::openNewGameConfirmation() {
 
     eng::Layer* overlay = eng::Layer::create();
     caution_ = overlay;
+    // Widgets draw in the pass of their nearest raised ancestor: the overlay lifts the buttons
+    // above the shadow (23) while their own z keeps their touch order.
+    overlay->setGlobalZ(24);
     addChild(overlay);
 
     eng::Sprite* shadow = shell::picture("Item/BlackShadow.png", m);

@@ -7,8 +7,10 @@
 //   shell::button("YES.png", "YES_color.png", at, [this](eng::Node* b) { ... })   acts on touch end
 //   shell::onTapped(widget, [this](eng::Node* b) { ... })   the same for a widget made before
 //   listener_ = shell::listenForTouches(this, {.ended = [this](eng::Touch* t) { onTouchEnded(t); }});
+//                                       (takes every touch; pass shell::Touches::Claim to swallow them)
 //   shell::taggedScene<TitleScene>(shell::kTitleScene)   a scene holding one new layer, tagged
 //   shell::playEffect("cancel8.mp3", 0.65f)          once, pitch 1, pan 0
+//   shell::checkFont()                               logs when the game's font cannot be loaded
 //
 // A missing picture or font is logged and replaced by an empty node, so a screen keeps its layout
 // and tags.

@@ -2,6 +2,7 @@
 
 #include "engine/core/value.h"
 #include "engine/scene/engine.h"
+#include "shell/save_keys.h"
 #include "shell/SaveData.h"
 #include "shell/screen_kit.h"
 
@@ -36,8 +37,7 @@ bool Pazuru::init() {
     setBackGround(eng::Layer::create());
     addChild(BackGround);
 
-    const bool secondMission = SaveData::loadBool("NextMission");
-    const int mission = secondMission ? 2 : 1;
+    const int mission = keys::missionNumber();
     eng::Sprite* frame = shell::picture(kPuzzles[mission - 1].frame, at);
     frame->setGlobalZ(kLiveFrameZ);
     BackGround->addChild(frame, 0, kFrame);

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(kv.getString("k") == text, "a string reads back changed");
     check(kv.get("k") == asText, "a string reads back as another value");
     check(kv.getInt("k") == asText.asInt(), "a string reads as another int than its value");
-    check(kv.getBool("k") == asText.asBool(), "a string reads as another bool than its value");
+    // The store reads empty text as false, where a plain value reads it as true.
+    check(kv.getBool("k") == (!text.empty() && asText.asBool()), "a string reads as another bool than its value");
     check(sameFloat(kv.getFloat("k"), asText.asFloat()), "a string reads as another float than its value");
 
     const int i = eng::leadingInt(text);

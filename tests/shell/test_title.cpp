@@ -8,6 +8,7 @@
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/store.h"
+#include "engine/media/canvas.h"
 #include "engine/media/capture.h"
 #include "engine/media/label.h"
 #include "engine/media/texture.h"
@@ -411,6 +412,17 @@ TEST_F(ShellTitle, NewGameOverAStartedGameAsksFirst) {
     ASSERT_EQ(overlay->children().size(), 3u);
     ASSERT_EQ(overlay->referenceCount(), 1u);
     const eng::Vec2 noButton = overlay->children()[2]->worldBoundingBox().center();  // NO, added last
+    // The buttons show above the shadow: hiding it changes nothing inside them.
+    for (std::size_t button : {1u, 2u}) {
+        eng::Rect box = overlay->children()[button]->worldBoundingBox();
+        const int x = (int)(box.origin.x + 3), y = 667 - 1 - (int)(box.origin.y + 3);
+        frames(1);
+        const uint32_t shown = eng::SoftwareRenderer::shared().canvas().pixel(x, y);
+        overlay->children()[0]->setVisible(false);
+        frames(1);
+        EXPECT_EQ(eng::SoftwareRenderer::shared().canvas().pixel(x, y), shown) << button;
+        overlay->children()[0]->setVisible(true);
+    }
     tap(noButton);
     EXPECT_EQ(title()->cautionOverlay(), nullptr);
     for (const eng::Node* child : title()->children()) EXPECT_NE(child, overlay);  // compared, not read
