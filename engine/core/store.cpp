@@ -147,6 +147,13 @@ struct KeyValueStore::Impl {
             closeDb();
             return OpenResult::Damaged;
         }
+        // A file SQLite will only read (its header names a newer write format) passes the check
+        // but would refuse every write of the session.
+        if (sqlite3_db_readonly(db, "main") != 0) {
+            logStore(LogPriority::Error, file + " can only be read");
+            closeDb();
+            return OpenResult::Damaged;
+        }
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         path = file;
         begin();

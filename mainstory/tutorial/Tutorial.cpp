@@ -145,7 +145,12 @@ void Tutorial::openMemoCard() {
     name->setTitleFontSize(20);
     if (name->titleLabel()) name->titleLabel()->setAtlasFilter(eng::Filter::Nearest);
     name->setGlobalZ(22);
-    TutorialLayer->addChild(name);
+    // A widget draws in the pass of its nearest raised ancestor: the holder lifts the button
+    // above the shadow (21), next to the card.
+    eng::Node* holder = eng::Node::create();
+    holder->setGlobalZ(22);
+    TutorialLayer->addChild(holder);
+    holder->addChild(name);
     // No one-shot guard: every tap on it reads the last line again.
     name->setTouchCallback([this](eng::Node*, eng::TouchEventKind kind) {
         if (kind == eng::TouchEventKind::Ended) AutoSerif(1, 3);

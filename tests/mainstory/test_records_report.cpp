@@ -218,4 +218,17 @@ TEST_F(RecordScreen, ASecondTouchOfTheClosingEventReachesNothingOfTheClosedScree
     EXPECT_EQ(depth(), 1u);
 }
 
+TEST_F(RecordScreen, WithoutTheFontTheTextIsLeftOutAndTheScreenStillWorks) {
+    usePackWithout("PixelMplus10-Regular.ttf");
+    SaveData::saveBool("Mission1_Record", true);
+    SaveData::saveFileName("Guard_Rank1", "S");
+    open(false);
+    EXPECT_EQ(screen()->text(), nullptr);
+    tapNode(tab(report::kPuzzleTab));
+    EXPECT_TRUE(screen()->isPuzzlePageShown());
+    tapNode(screen()->frame()->childByTag(report::kClose));
+    frames(2);
+    EXPECT_EQ(depth(), 1u);
+}
+
 } // namespace

@@ -12,7 +12,6 @@
 #include "engine/core/files.h"
 #include "engine/core/object.h"
 #include "engine/media/sprite.h"
-#include "engine/media/texture.h"
 #include "engine/ui/tilemap.h"
 #include "shell/GameApplication.h"
 #include "support/manifest_support.h"

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <limits>
 
@@ -10,7 +12,7 @@
 namespace {
 
 // Floats at the edges of what SQLite keeps: each reads back as itself, also after a reopen.
-TEST(DataStoreFloats, EdgeValuesReadBackUnchanged) {
+TEST(DataStoreEdges, EdgeValuesReadBackUnchanged) {
     datatest::TempDir dir;
     eng::KeyValueStore& kv = eng::KeyValueStore::shared();
     ASSERT_TRUE(kv.open(dir / "store.db"));
@@ -37,6 +39,29 @@ TEST(DataStoreFloats, EdgeValuesReadBackUnchanged) {
         ASSERT_TRUE(kv.open(dir / "store.db"));
     }
     kv.close();
+}
+
+// A store file SQLite opens only for reading (its header names a newer write format) passes the
+// integrity check; it is moved aside like a damaged one, so the session's writes persist.
+TEST(DataStoreEdges, AFileThatTakesNoWriteIsMovedAside) {
+    datatest::TempDir dir;
+    eng::KeyValueStore& kv = eng::KeyValueStore::shared();
+    ASSERT_TRUE(kv.open(dir / "store.db"));
+    kv.setInt("kept", 1);
+    kv.close();
+    {
+        std::fstream f(dir / "store.db", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(18); // the file format's write version
+        f.put(char(189));
+    }
+    ASSERT_TRUE(kv.open(dir / "store.db"));
+    kv.setInt("money", 150);
+    kv.flush();
+    kv.close();
+    ASSERT_TRUE(kv.open(dir / "store.db"));
+    EXPECT_EQ(kv.getInt("money"), 150);
+    kv.close();
+    EXPECT_TRUE(std::filesystem::exists(dir / "store.db.corrupt-1"));
 }
 
 } // namespace
