@@ -58,6 +58,7 @@ class FolderChecks(unittest.TestCase):
         s.data = folder
         s.members = 3
         s.saves_checked = 0
+        s.saved_keys = None
         return s
 
     def test_damaged_files_are_findings(self):
@@ -83,7 +84,7 @@ class FolderChecks(unittest.TestCase):
             db.close()
             s.check_store_file()
 
-    def test_negative_money_and_an_empty_stack_are_findings(self):
+    def test_negative_money_lost_keys_and_an_empty_stack_are_findings(self):
         with tempfile.TemporaryDirectory() as d:
             s = self.soak_over(d)
             s.screens = {}
@@ -96,6 +97,13 @@ class FolderChecks(unittest.TestCase):
                           [{"key": soak.MONEY, "type": "string", "value": "10"}]):
                 with self.assertRaisesRegex(soak.Finding, "money"):
                     s.check(store)
+            # After a kill, a key the store file held must still be there; new keys are fine.
+            s.saved_keys = {soak.MONEY, "NextMission"}
+            with self.assertRaisesRegex(soak.Finding, "lost across a kill: NextMission"):
+                s.check([{"key": soak.MONEY, "type": "int", "value": 5}, {"key": "Floor", "type": "int", "value": 1}])
+            s.saved_keys = {soak.MONEY}
+            s.check([{"key": soak.MONEY, "type": "int", "value": 5}])
+            self.assertIsNone(s.saved_keys)  # checked once, at the first answer
             s.tree = {"depth": 0, "scene": None, "stack": [], "nodes": None}
             with self.assertRaisesRegex(soak.Finding, "scene stack"):
                 s.check([])
