@@ -61,6 +61,17 @@ struct Engine::Impl {
     std::vector<ActionEntry> actions;
     std::size_t deadActions = 0;
 
+    // Takes a live entry off its node: marked dead (compacted after the phase), stopped, and
+    // the entry's reference dropped.
+    void retireAction(ActionEntry& e) {
+        e.alive = false;
+        ++deadActions;
+        --e.node->actionCount_;
+        e.action->managed_ = false;
+        e.action->stop();
+        e.action->release();
+    }
+
     struct UpdateEntry {
         Node* node;
         std::uint64_t tick;
@@ -338,14 +349,7 @@ void Engine::stepFrame() {
         node->retain();
         a->step(dt);
         Impl::ActionEntry& now = m.actions[i];
-        if (now.alive && now.action == a && a->isDone()) {
-            now.alive = false;
-            ++m.deadActions;
-            --node->actionCount_;
-            a->managed_ = false;
-            a->stop();
-            a->release();
-        }
+        if (now.alive && now.action == a && a->isDone()) m.retireAction(now);
         node->release();
         a->release();
     }
@@ -596,11 +600,7 @@ Action* Engine::runAction(Node* node, Action* action) {
         // Already running somewhere: restart it from the beginning here.
         for (auto& e : m.actions)
             if (e.alive && e.action == action) {
-                e.alive = false;
-                ++m.deadActions;
-                --e.node->actionCount_;
-                action->stop();
-                action->release();
+                m.retireAction(e);
                 break;
             }
     }
@@ -616,12 +616,7 @@ void Engine::stopAction(Node* node, Action* action) {
     Impl& m = *impl_;
     for (auto& e : m.actions)
         if (e.alive && e.node == node && e.action == action) {
-            e.alive = false;
-            ++m.deadActions;
-            --node->actionCount_;
-            action->managed_ = false;
-            action->stop();
-            action->release();
+            m.retireAction(e);
             return;
         }
 }

@@ -26,15 +26,8 @@ bool Item::init() {
 bool Item::onTouchBegan(eng::Touch* touch) {
     const eng::Vec2 p = touch->location;
     // A second opening over the open panel or its detail would bury the back icon for good.
-    if (iconContains(p) && allFlagsClear() && !panelOpen && !detailOpen) {
-        setItemMenu(true);
-        setSwallowing(true);
-        shell::playEffect("enter17.mp3", 0.65f);
-        buildContent();
-        showTitle(true);
-        panelOpen = true;
-        notifyOpened();
-    }
+    if (iconContains(p) && allFlagsClear() && !panelOpen && !detailOpen)
+        openPanel(&Panel::setItemMenu, [this] { buildContent(); });
     if (panelOpen) {
         eng::Sprite* closeIcon = getCloseIcon();
         if (!detailOpen) {

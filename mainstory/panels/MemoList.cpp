@@ -59,14 +59,10 @@ bool MemoList::onTouchBegan(eng::Touch* touch) {
     const eng::Vec2 p = touch->location;
     // Not while open or in a detail: a second build would give empty pages and strand the detail.
     if (iconContains(p) && allFlagsClear() && !panelOpen && !detailOpen) {
-        shell::playEffect("enter17.mp3", 0.65f);
-        setMemoMenu(true);
-        setSwallowing(true);
-        showTitle(true);
-        buildPages();
-        panelOpen = true;
-        placeCloseIcon(getBackGround(), 22, eng::kInvalidTag);
-        notifyOpened();
+        openPanel(&Panel::setMemoMenu, [this] {
+            buildPages();
+            placeCloseIcon(getBackGround(), 22, eng::kInvalidTag);
+        });
     }
     if (panelOpen && !detailOpen) {
         eng::Sprite* closeIcon = getCloseIcon();

@@ -64,6 +64,16 @@ void Panel::notifyOpened() {
     if (opened_) opened_();
 }
 
+void Panel::openPanel(void (Panel::*setMenu)(bool), const std::function<void()>& build) {
+    shell::playEffect("enter17.mp3", 0.65f);
+    (this->*setMenu)(true);
+    setSwallowing(true);
+    showTitle(true);
+    build();
+    panelOpen = true;
+    notifyOpened();
+}
+
 eng::Sprite* Panel::placeCloseIcon(eng::Node* parent, float globalZ, int tag) {
     const eng::Size size = eng::Engine::get().visibleSize();
     eng::Sprite* icon = picture("closeicon.png", eng::Vec2(size.width / 2 + 150, size.height / 2 + 300), globalZ);

@@ -76,6 +76,9 @@ protected:
     void showTitle(bool on);
     void setSwallowing(bool on);
     void notifyOpened();
+    // Opens the closed panel on a tap of its icon: the sound, its menu flag, touches swallowed,
+    // the title, then `build` makes the content; the field hears of it once all stands.
+    void openPanel(void (Panel::*setMenu)(bool), const std::function<void()>& build);
     // The close icon of an opening, made once (content is replaced, never piled up).
     eng::Sprite* placeCloseIcon(eng::Node* parent, float globalZ, int tag);
     static eng::Sprite* picture(const std::string& file, eng::Vec2 at, float globalZ);

@@ -25,6 +25,7 @@
 #include "mainstory/panels/Mission.h"
 #include "shell/GameApplication.h"
 #include "shell/SaveData.h"
+#include "support/screen_support.h"
 
 namespace panels_test {
 
@@ -39,10 +40,7 @@ protected:
               ("osterlake-panels-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        eng::Files::setResourceRoot(OSTERLAKE_PACK_DIR);
-        eng::Files::clearSearchPaths();
-        for (const std::string& path : GameApplication::searchPaths()) eng::Files::addSearchPath(path);
-        eng::Files::dropLookupCache();
+        testsupport::useGamePack(OSTERLAKE_PACK_DIR);
         eng::Files::setWritableFolder(dir.string());
         eng::KeyValueStore::shared().close();
         eng::KeyValueStore::shared().open((dir / "store.sqlite").string());
@@ -64,12 +62,7 @@ protected:
             if (e.message.find(part) != std::string::npos) return true;
         return false;
     }
-    static int effects(const std::string& file) {
-        int n = 0;
-        for (const eng::AudioCall& c : eng::Audio::calls())
-            if (c.op == "playEffect" && c.file == file) ++n;
-        return n;
-    }
+    static int effects(const std::string& file) { return testsupport::effectsOf(file); }
 };
 
 class FieldTest : public StoreTest {

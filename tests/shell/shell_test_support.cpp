@@ -1,8 +1,6 @@
 #include "shell/shell_test_support.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -20,14 +18,11 @@
 #include "shell/GameApplication.h"
 #include "shell/SaveData.h"
 #include "shell/TitleScene.h"
+#include "support/screen_support.h"
 
 namespace shelltest {
 
-std::string makeTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "osterlake-shell-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    return std::string(made ? made : pattern.c_str()) + "/";
-}
+std::string makeTempFolder() { return testsupport::makeTempFolder("shell"); }
 
 void removeFolder(const std::string& path) {
     std::error_code ec;
@@ -53,14 +48,7 @@ std::vector<eng::Filter> filtersOf(eng::Node* node) {
 
 const char* filterName(eng::Filter f) { return f == eng::Filter::Nearest ? "nearest" : "linear"; }
 
-eng::Node* findByTag(eng::Node* root, int tag) {
-    if (!root) return nullptr;
-    for (eng::Node* child : root->children()) {
-        if (child->tag() == tag) return child;
-        if (eng::Node* deeper = findByTag(child, tag)) return deeper;
-    }
-    return nullptr;
-}
+eng::Node* findByTag(eng::Node* root, int tag) { return testsupport::findByTag(root, tag); }
 
 void ShellTest::SetUp() {
     eng::Engine::reset();
@@ -101,21 +89,8 @@ void ShellTest::usePackCopy(const std::string& name, const std::optional<std::st
     const fs::path target = fs::path(found).lexically_normal();
     const fs::path relative = target.lexically_relative(pack.lexically_normal());
     ASSERT_TRUE(!relative.empty() && *relative.begin() != "..") << found << " lies outside the pack";
-    const std::string root = makeTempFolder();
+    const std::string root = testsupport::linkPackCopy(pack, relative, content, "shell");
     packCopies_.push_back(root);
-
-    // Link every entry of the pack, except along the way down to the one file: those folders
-    // are made anew and filled with links to their other entries.
-    fs::path from = pack, to = root;
-    for (auto part = relative.begin(); part != relative.end(); ++part) {
-        for (const auto& entry : fs::directory_iterator(from)) {
-            if (entry.path().filename() != *part) fs::create_symlink(entry.path(), to / entry.path().filename());
-        }
-        from /= *part;
-        to /= *part;
-        if (std::next(part) != relative.end()) fs::create_directory(to);
-    }
-    if (content) std::ofstream(to, std::ios::binary) << *content;
     eng::Files::setResourceRoot(root);
     eng::Files::dropLookupCache();
 }
@@ -174,12 +149,7 @@ std::string ShellTest::rootClass() const {
 std::size_t ShellTest::depth() const { return eng::Engine::get().stackDepth(); }
 
 bool ShellTest::soundPlayed(const std::string& file, float gain) const {
-    for (const eng::AudioCall& c : eng::Audio::calls()) {
-        if (c.op == "playEffect" && c.file == file && c.gain == gain && !c.loop && c.pitch == 1.0f && c.pan == 0.0f) {
-            return true;
-        }
-    }
-    return false;
+    return testsupport::plainEffects(file, gain) > 0;
 }
 
 std::size_t ShellTest::effectCount() const {

@@ -1,0 +1,77 @@
+#pragma once
+// Test helpers the screen fixtures of several folders share: scratch folders, look-ups by tag,
+// copies of the pack (by links) with one file left out or replaced, and counts of sounds played.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "engine/core/files.h"
+#include "engine/scene/audio.h"
+#include "engine/scene/node.h"
+#include "shell/GameApplication.h"
+
+namespace testsupport {
+
+// A new empty folder under the system's temporary folder, ending in '/'.
+inline std::string makeTempFolder(const std::string& area) {
+    std::string pattern = (std::filesystem::temp_directory_path() / ("osterlake-" + area + "-XXXXXX")).string();
+    char* made = mkdtemp(pattern.data());
+    return std::string(made ? made : pattern.c_str()) + "/";
+}
+
+// `root` as the resource root, searched as the game searches it.
+inline void useGamePack(const std::string& root) {
+    eng::Files::setResourceRoot(root);
+    eng::Files::clearSearchPaths();
+    for (const std::string& path : GameApplication::searchPaths()) eng::Files::addSearchPath(path);
+    eng::Files::dropLookupCache();
+}
+
+// Depth-first search in child order, as the driver's tap-tag does.
+inline eng::Node* findByTag(eng::Node* root, int tag) {
+    if (!root) return nullptr;
+    for (eng::Node* child : root->children()) {
+        if (child->tag() == tag) return child;
+        if (eng::Node* deeper = findByTag(child, tag)) return deeper;
+    }
+    return nullptr;
+}
+
+// A new folder linking every entry of `pack`, except along the way down to `relative`: those
+// folders are made anew and filled with links to their other entries. The file itself is left
+// out, or holds `content`. The caller removes the folder.
+inline std::string linkPackCopy(const std::filesystem::path& pack, const std::filesystem::path& relative,
+                                const std::optional<std::string>& content, const std::string& area) {
+    namespace fs = std::filesystem;
+    const std::string root = makeTempFolder(area);
+    fs::path from = pack, to = root;
+    for (auto part = relative.begin(); part != relative.end(); ++part) {
+        for (const auto& entry : fs::directory_iterator(from))
+            if (entry.path().filename() != *part) fs::create_symlink(entry.path(), to / entry.path().filename());
+        from /= *part;
+        to /= *part;
+        if (std::next(part) != relative.end()) fs::create_directory(to);
+    }
+    if (content) std::ofstream(to, std::ios::binary) << *content;
+    return root;
+}
+
+// Effects of `file` played, whatever their settings.
+inline int effectsOf(const std::string& file) {
+    int n = 0;
+    for (const eng::AudioCall& c : eng::Audio::calls()) n += c.op == "playEffect" && c.file == file;
+    return n;
+}
+
+// Effects of `file` played once at `gain`, at the normal pitch and centred, as the game's taps do.
+inline int plainEffects(const std::string& file, float gain) {
+    int n = 0;
+    for (const eng::AudioCall& c : eng::Audio::calls())
+        n += c.op == "playEffect" && c.file == file && c.gain == gain && !c.loop && c.pitch == 1.0f && c.pan == 0.0f;
+    return n;
+}
+
+} // namespace testsupport
