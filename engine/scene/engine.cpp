@@ -80,6 +80,12 @@ struct Engine::Impl {
     };
     std::vector<UpdateEntry> updates;
     std::size_t deadUpdates = 0;
+    // Marked with its phase, so a start again in the same phase can take the entry back.
+    void retireUpdate(UpdateEntry& e) {
+        e.alive = false;
+        e.killedIn = phase;
+        ++deadUpdates;
+    }
 
     struct CustomEntry {
         Node* node;
@@ -520,9 +526,7 @@ void Engine::stopUpdate(Node* node) {
     node->updateScheduled_ = false;
     for (auto& e : m.updates)
         if (e.alive && e.node == node) {
-            e.alive = false;
-            e.killedIn = m.phase;
-            ++m.deadUpdates;
+            m.retireUpdate(e);
             return;
         }
 }
@@ -569,11 +573,7 @@ void Engine::unscheduleAll(Node* node) {
     if (node->updateScheduled_) {
         node->updateScheduled_ = false;
         for (auto& e : m.updates)
-            if (e.alive && e.node == node) {
-                e.alive = false;
-                e.killedIn = m.phase;
-                ++m.deadUpdates;
-            }
+            if (e.alive && e.node == node) m.retireUpdate(e);
     }
     // Dead update entries keep the node pointer only until compaction; forget it for good
     // so a later node at the same address cannot revive them.

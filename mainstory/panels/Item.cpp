@@ -29,13 +29,10 @@ bool Item::onTouchBegan(eng::Touch* touch) {
     if (iconContains(p) && allFlagsClear() && !panelOpen && !detailOpen)
         openPanel(&Panel::setItemMenu, [this] { buildContent(); });
     if (panelOpen) {
-        eng::Sprite* closeIcon = getCloseIcon();
         if (!detailOpen) {
-            if (closeIcon && closeIcon->worldBoundingBox().containsPoint(p)) close();
-        } else {
-            eng::Node* detail = getBackGround1();
-            eng::Node* back = detail ? detail->childByTag(kBackTag) : nullptr;
-            if (back && back->worldBoundingBox().containsPoint(p)) closeDetail();
+            if (closeIconContains(p)) close();
+        } else if (childContains(getBackGround1(), kBackTag, p)) {
+            closeDetail();
         }
     }
     return true;
@@ -115,14 +112,8 @@ void Item::closeDetail() {
     shell::playEffect("cancel8.mp3", 0.65f);
     if (eng::ScrollView* list = getScroll()) list->setTouchEnabled(true);
     buttonLock = false;
-    if (eng::Layer* detail = getBackGround1()) {
-        detail->removeAllChildren(true);
-        detail->removeFromParent(true);
-    }
+    setBackGround1(renewDetailLayer(getBackGround1()));
     detailOpen = false;
-    eng::Layer* fresh = eng::Layer::create();
-    getBackGround()->addChild(fresh);
-    setBackGround1(fresh);
 }
 
 void Item::close() {

@@ -46,10 +46,7 @@ int currentMission() { return keys::missionNumber(); }
 bool Mission::onTouchBegan(eng::Touch* touch) {
     const eng::Vec2 p = touch->location;
     if (iconContains(p) && allFlagsClear() && !panelOpen) openPanel(&Panel::setMissionMenu, [this] { buildContent(); });
-    if (panelOpen) {
-        eng::Sprite* closeIcon = getCloseIcon();
-        if (closeIcon && closeIcon->worldBoundingBox().containsPoint(p)) close();
-    }
+    if (panelOpen && closeIconContains(p)) close();
     return true;
 }
 

@@ -82,8 +82,7 @@ bool easyMap::onTouchBegan(eng::Touch* touch) {
         shell::playEffect("Book02-1.mp3", 1.0f);
         break;
     }
-    eng::Sprite* closeIcon = getCloseIcon();
-    if (closeIcon && closeIcon->worldBoundingBox().containsPoint(p)) close();
+    if (closeIconContains(p)) close();
     return true;
 }
 

@@ -20,25 +20,9 @@ namespace fs = std::filesystem;
 eng::Node* findByTag(eng::Node* root, int tag) { return testsupport::findByTag(root, tag); }
 
 void ScreenTest::SetUp() {
-    eng::Engine::reset();
-    eng::dropUnusedMedia();
     eng::FrameCache::shared().clear();
-    eng::Engine::get().setFrameDrawer(&eng::SoftwareRenderer::shared());
-    data_ = testsupport::makeTempFolder("records");
-    eng::Files::setWritableFolder(data_);
-    eng::KeyValueStore::shared().close();
-    SaveData::openStore();
-    eng::Files::setResourceRoot(OSTERLAKE_PACK_DIR);
-    eng::Files::clearSearchPaths();
-    eng::PlatformBridge::clear();
-    eng::Audio::clearCalls();
-    eng::clearLog();
-
-    eng::Engine& e = eng::Engine::get();
-    if (!e.hasView()) e.createView("records");
-    e.setFrameInterval(1.0f / 60.0f);
-    e.setDesignResolution(kDesignSize, eng::FitMode::ShowWhole);
-    for (const std::string& path : GameApplication::searchPaths()) eng::Files::addSearchPath(path);
+    data_ = testsupport::freshGame("records");
+    testsupport::prepareDisplay("records");
 }
 
 void ScreenTest::TearDown() {
@@ -92,25 +76,14 @@ void ScreenTest::drag(eng::Vec2 from, eng::Vec2 to) {
     frames(1);
 }
 
-eng::Node* ScreenTest::find(std::initializer_list<int> tags) const {
-    eng::Node* node = eng::Engine::get().runningScene();
-    for (int tag : tags) {
-        node = findByTag(node, tag);
-        if (!node) return nullptr;
-    }
-    return node;
-}
+eng::Node* ScreenTest::find(std::initializer_list<int> tags) const { return testsupport::findInRunningScene(tags); }
 
 void ScreenTest::tapNode(eng::Node* node) {
     ASSERT_NE(node, nullptr);
     tap(node->worldBoundingBox().center());
 }
 
-std::string ScreenTest::rootClass() const {
-    eng::Scene* s = eng::Engine::get().runningScene();
-    eng::Node* r = s ? s->rootLayer() : nullptr;
-    return r ? r->className() : std::string();
-}
+std::string ScreenTest::rootClass() const { return testsupport::runningRootClass(); }
 
 std::size_t ScreenTest::depth() const { return eng::Engine::get().stackDepth(); }
 

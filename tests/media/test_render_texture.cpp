@@ -16,7 +16,8 @@ protected:
     void SetUp() override {
         // The screen shows a green square the share picture must not contain.
         runScene([](Scene* scene) {
-            Sprite* onScreen = Sprite::createFromTexture(Texture::createFromImage(makeImage(375, 667, [](int, int) { return kGreen; }), ""));
+            Sprite* onScreen = Sprite::createFromTexture(
+                Texture::createFromImage(makeImage(375, 667, [](int, int) { return kGreen; }), ""));
             onScreen->setPosition(Vec2(187.5f, 333.5f));
             scene->addChild(onScreen);
         });

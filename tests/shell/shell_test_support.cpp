@@ -51,20 +51,9 @@ const char* filterName(eng::Filter f) { return f == eng::Filter::Nearest ? "near
 eng::Node* findByTag(eng::Node* root, int tag) { return testsupport::findByTag(root, tag); }
 
 void ShellTest::SetUp() {
-    eng::Engine::reset();
-    // Filtering belongs to the shared textures and atlases: start each test from fresh ones.
-    eng::dropUnusedMedia();
-    eng::Engine::get().setFrameDrawer(&eng::SoftwareRenderer::shared());
-    data_ = makeTempFolder();
-    eng::Files::setWritableFolder(data_);
-    eng::KeyValueStore::shared().close();
-    SaveData::openStore();
-    eng::Files::setResourceRoot(OSTERLAKE_PACK_DIR);
-    eng::Files::clearSearchPaths();
-    eng::PlatformBridge::clear();
-    eng::Audio::clearCalls();
+    // Filtering belongs to the shared textures and atlases: the fresh game starts from fresh ones.
+    data_ = testsupport::freshGame("shell");
     eng::clearOpenedUrls();
-    eng::clearLog();
     installStoryScreens();  // as the boot does, so the title can open them
 }
 
@@ -95,13 +84,7 @@ void ShellTest::usePackCopy(const std::string& name, const std::optional<std::st
     eng::Files::dropLookupCache();
 }
 
-void ShellTest::prepareDisplay() {
-    eng::Engine& e = eng::Engine::get();
-    if (!e.hasView()) e.createView("newgame");
-    e.setFrameInterval(1.0f / 60.0f);
-    e.setDesignResolution(kDesignSize, eng::FitMode::ShowWhole);
-    for (const std::string& path : GameApplication::searchPaths()) eng::Files::addSearchPath(path);
-}
+void ShellTest::prepareDisplay() { testsupport::prepareDisplay("newgame"); }
 
 void ShellTest::runTitle() {
     prepareDisplay();
@@ -120,14 +103,7 @@ void ShellTest::tap(eng::Vec2 at) {
     frames(1);
 }
 
-eng::Node* ShellTest::find(std::initializer_list<int> tags) const {
-    eng::Node* node = eng::Engine::get().runningScene();
-    for (int tag : tags) {
-        node = findByTag(node, tag);
-        if (!node) return nullptr;
-    }
-    return node;
-}
+eng::Node* ShellTest::find(std::initializer_list<int> tags) const { return testsupport::findInRunningScene(tags); }
 
 void ShellTest::tapTag(std::initializer_list<int> tags) {
     eng::Node* node = find(tags);
@@ -140,11 +116,7 @@ int ShellTest::sceneTag() const {
     return s ? s->tag() : -2;
 }
 
-std::string ShellTest::rootClass() const {
-    eng::Scene* s = eng::Engine::get().runningScene();
-    eng::Node* root = s ? s->rootLayer() : nullptr;
-    return root ? root->className() : std::string();
-}
+std::string ShellTest::rootClass() const { return testsupport::runningRootClass(); }
 
 std::size_t ShellTest::depth() const { return eng::Engine::get().stackDepth(); }
 

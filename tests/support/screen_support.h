@@ -1,17 +1,26 @@
 #pragma once
 // Test helpers the screen fixtures of several folders share: scratch folders, look-ups by tag,
-// copies of the pack (by links) with one file left out or replaced, and counts of sounds played.
+// a fresh game per test, copies of the pack (by links) with one file left out or replaced, and
+// counts of sounds played.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <string>
 
 #include "engine/core/files.h"
+#include "engine/core/log.h"
+#include "engine/core/store.h"
+#include "engine/media/canvas.h"
+#include "engine/media/texture.h"
+#include "engine/platform/bridge.h"
 #include "engine/scene/audio.h"
+#include "engine/scene/engine.h"
 #include "engine/scene/node.h"
 #include "shell/GameApplication.h"
+#include "shell/SaveData.h"
 
 namespace testsupport {
 
@@ -30,6 +39,35 @@ inline void useGamePack(const std::string& root) {
     eng::Files::dropLookupCache();
 }
 
+// A fresh engine drawing in software, a new writable folder (returned) with the game's store
+// opened in it, the pack as the resource root with no search paths yet, and no platform calls,
+// sounds or log lines left from before.
+inline std::string freshGame(const std::string& area) {
+    eng::Engine::reset();
+    eng::dropUnusedMedia();
+    eng::Engine::get().setFrameDrawer(&eng::SoftwareRenderer::shared());
+    const std::string data = makeTempFolder(area);
+    eng::Files::setWritableFolder(data);
+    eng::KeyValueStore::shared().close();
+    SaveData::openStore();
+    eng::Files::setResourceRoot(OSTERLAKE_PACK_DIR);
+    eng::Files::clearSearchPaths();
+    eng::PlatformBridge::clear();
+    eng::Audio::clearCalls();
+    eng::clearLog();
+    return data;
+}
+
+// The launch's display set-up without the application object: view, frame interval, design
+// size and the game's search paths.
+inline void prepareDisplay(const std::string& view) {
+    eng::Engine& e = eng::Engine::get();
+    if (!e.hasView()) e.createView(view);
+    e.setFrameInterval(1.0f / 60.0f);
+    e.setDesignResolution(kDesignSize, eng::FitMode::ShowWhole);
+    for (const std::string& path : GameApplication::searchPaths()) eng::Files::addSearchPath(path);
+}
+
 // Depth-first search in child order, as the driver's tap-tag does.
 inline eng::Node* findByTag(eng::Node* root, int tag) {
     if (!root) return nullptr;
@@ -38,6 +76,23 @@ inline eng::Node* findByTag(eng::Node* root, int tag) {
         if (eng::Node* deeper = findByTag(child, tag)) return deeper;
     }
     return nullptr;
+}
+
+// The node found by each tag in turn below the running scene; null when one is missing.
+inline eng::Node* findInRunningScene(std::initializer_list<int> tags) {
+    eng::Node* node = eng::Engine::get().runningScene();
+    for (int tag : tags) {
+        node = findByTag(node, tag);
+        if (!node) return nullptr;
+    }
+    return node;
+}
+
+// The class of the running scene's root layer; empty when there is none.
+inline std::string runningRootClass() {
+    eng::Scene* s = eng::Engine::get().runningScene();
+    eng::Node* root = s ? s->rootLayer() : nullptr;
+    return root ? root->className() : std::string();
 }
 
 // A new folder linking every entry of `pack`, except along the way down to `relative`: those
