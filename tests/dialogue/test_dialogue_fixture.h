@@ -61,22 +61,15 @@ protected:
     std::filesystem::path dir;
 
     void SetUp() override {
-        static std::atomic<int> counter{0};
         eng::Engine::reset();
-        dir = std::filesystem::temp_directory_path() /
-              ("osterlake-dialogue-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(dir);
+        dir = testsupport::numberedFolder("dialogue");
         std::filesystem::create_directories(dir / "data");
         eng::Files::setResourceRoot(dir.string());
         eng::Files::clearSearchPaths();
         eng::Files::addSearchPath(std::string(OSTERLAKE_PACK_DIR) + "/fonts");
         eng::Files::dropLookupCache();
         eng::Files::setWritableFolder((dir / "data").string());
-        eng::KeyValueStore::shared().close();
-        eng::KeyValueStore::shared().open((dir / "data" / "store.sqlite").string());
-        eng::Engine::get().setDesignResolution(eng::Size(375, 667), eng::FitMode::ShowWhole);
-        eng::Audio::clearCalls();
-        eng::clearLog();
+        testsupport::openScratchStore(dir / "data" / "store.sqlite");
     }
 
     void TearDown() override {

@@ -34,19 +34,11 @@ protected:
     std::filesystem::path dir;
 
     void SetUp() override {
-        static std::atomic<int> counter{0};
         eng::Engine::reset();
-        dir = std::filesystem::temp_directory_path() /
-              ("osterlake-panels-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = testsupport::numberedFolder("panels");
         testsupport::useGamePack(OSTERLAKE_PACK_DIR);
         eng::Files::setWritableFolder(dir.string());
-        eng::KeyValueStore::shared().close();
-        eng::KeyValueStore::shared().open((dir / "store.sqlite").string());
-        eng::Engine::get().setDesignResolution(eng::Size(375, 667), eng::FitMode::ShowWhole);
-        eng::Audio::clearCalls();
-        eng::clearLog();
+        testsupport::openScratchStore(dir / "store.sqlite");
     }
 
     void TearDown() override {

@@ -2,6 +2,7 @@
 // Test helpers the screen fixtures of several folders share: scratch folders, look-ups by tag,
 // a fresh game per test, copies of the pack (by links) with one file left out or replaced, and
 // counts of sounds played.
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -29,6 +31,26 @@ inline std::string makeTempFolder(const std::string& area) {
     std::string pattern = (std::filesystem::temp_directory_path() / ("osterlake-" + area + "-XXXXXX")).string();
     char* made = mkdtemp(pattern.data());
     return std::string(made ? made : pattern.c_str()) + "/";
+}
+
+// A new empty folder named by the process and a count, for fixtures that lay out their own files.
+inline std::filesystem::path numberedFolder(const std::string& area) {
+    static std::atomic<int> counter{0};
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("osterlake-" + area + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// The store in `file`, opened anew, the design size, and no sounds or log lines from before.
+inline void openScratchStore(const std::filesystem::path& file) {
+    eng::KeyValueStore::shared().close();
+    eng::KeyValueStore::shared().open(file.string());
+    eng::Engine::get().setDesignResolution(kDesignSize, eng::FitMode::ShowWhole);
+    eng::Audio::clearCalls();
+    eng::clearLog();
 }
 
 // `root` as the resource root, searched as the game searches it.
