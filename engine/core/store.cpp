@@ -154,6 +154,13 @@ struct KeyValueStore::Impl {
             closeDb();
             return OpenResult::Damaged;
         }
+        // Nor does the check see two rows under one key; a write would reach only one of them.
+        int dupRc = SQLITE_OK;
+        if (pragmaText("SELECT EXISTS (SELECT 1 FROM store GROUP BY key HAVING count(*) > 1)", dupRc) != "0") {
+            logStore(LogPriority::Error, file + " holds a key twice");
+            closeDb();
+            return OpenResult::Damaged;
+        }
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         path = file;
         begin();
