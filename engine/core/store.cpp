@@ -147,6 +147,20 @@ struct KeyValueStore::Impl {
             closeDb();
             return OpenResult::Damaged;
         }
+        // A file SQLite will only read (its header names a newer write format) passes the check
+        // but would refuse every write of the session.
+        if (sqlite3_db_readonly(db, "main") != 0) {
+            logStore(LogPriority::Error, file + " can only be read");
+            closeDb();
+            return OpenResult::Damaged;
+        }
+        // Nor does the check see two rows under one key; a write would reach only one of them.
+        int dupRc = SQLITE_OK;
+        if (pragmaText("SELECT EXISTS (SELECT 1 FROM store GROUP BY key HAVING count(*) > 1)", dupRc) != "0") {
+            logStore(LogPriority::Error, file + " holds a key twice");
+            closeDb();
+            return OpenResult::Damaged;
+        }
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         path = file;
         begin();

@@ -4,7 +4,7 @@
 # $FUZZ_OUT when set).
 #   tests/fuzz/run.sh BUILD SECONDS [libFuzzer flags...]
 set -uo pipefail
-build=$(cd "$1" && pwd)
+build=$(cd "$1" && pwd) || exit 2
 seconds=$2
 shift 2
 bins=$build/tests/fuzz
@@ -37,5 +37,9 @@ for i in "${!names[@]}"; do
     ls "$out/$name" | grep -E '^(crash|leak|timeout|oom|slow-unit)-' || true
   fi
 done
+if [ ${#names[@]} -eq 0 ]; then
+  echo "no fuzz harness in $bins"
+  exit 2
+fi
 echo "fuzz: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,0 +1,88 @@
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "data_support.h"
+#include "engine/core/store.h"
+
+namespace {
+
+// Floats at the edges of what SQLite keeps: each reads back as itself, also after a reopen.
+TEST(DataStoreEdges, EdgeValuesReadBackUnchanged) {
+    datatest::TempDir dir;
+    eng::KeyValueStore& kv = eng::KeyValueStore::shared();
+    ASSERT_TRUE(kv.open(dir / "store.db"));
+    const float cases[] = {std::numeric_limits<float>::quiet_NaN(),  std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(),  -0.0f,
+                           std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max()};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const float f = cases[i];
+            const std::string key = "f" + std::to_string(i);
+            SCOPED_TRACE(key);
+            if (pass == 0) kv.setFloat(key, f);
+            const float back = kv.getFloat(key, 1.0f);
+            if (std::isnan(f)) {
+                EXPECT_TRUE(std::isnan(back));
+                EXPECT_EQ(kv.getString(key), "nan");
+            } else {
+                EXPECT_EQ(back, f);
+                EXPECT_EQ(std::signbit(back), std::signbit(f));
+            }
+        }
+        kv.flush();
+        kv.close();
+        ASSERT_TRUE(kv.open(dir / "store.db"));
+    }
+    kv.close();
+}
+
+// A store file SQLite opens only for reading (its header names a newer write format) passes the
+// integrity check; it is moved aside like a damaged one, so the session's writes persist.
+TEST(DataStoreEdges, AFileThatTakesNoWriteIsMovedAside) {
+    datatest::TempDir dir;
+    eng::KeyValueStore& kv = eng::KeyValueStore::shared();
+    ASSERT_TRUE(kv.open(dir / "store.db"));
+    kv.setInt("kept", 1);
+    kv.close();
+    {
+        std::fstream f(dir / "store.db", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(18); // the file format's write version
+        f.put(char(189));
+    }
+    ASSERT_TRUE(kv.open(dir / "store.db"));
+    kv.setInt("money", 150);
+    kv.flush();
+    kv.close();
+    ASSERT_TRUE(kv.open(dir / "store.db"));
+    EXPECT_EQ(kv.getInt("money"), 150);
+    kv.close();
+    EXPECT_TRUE(std::filesystem::exists(dir / "store.db.corrupt-1"));
+}
+
+// A damaged file whose rows name one key twice passes SQLite's quick check; it is moved aside too,
+// or a removal would leave the other row behind.
+TEST(DataStoreEdges, AFileWithAKeyTwiceIsMovedAside) {
+    datatest::TempDir dir;
+    eng::KeyValueStore& kv = eng::KeyValueStore::shared();
+    ASSERT_TRUE(kv.open(dir / "store.db"));
+    kv.setString("Guard_Rank1", "S");
+    kv.setBool("NextMission", true);
+    kv.close();
+    std::string bytes = datatest::slurp(dir / "store.db");
+    const std::size_t at = bytes.find("NextMission");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 11, "Guard_Rank1"); // as long, and sorting after the first
+    std::ofstream(dir / "store.db", std::ios::binary | std::ios::trunc) << bytes;
+    ASSERT_TRUE(kv.open(dir / "store.db"));
+    kv.remove("Guard_Rank1");
+    EXPECT_FALSE(kv.has("Guard_Rank1"));
+    kv.close();
+    EXPECT_TRUE(std::filesystem::exists(dir / "store.db.corrupt-1"));
+}
+
+} // namespace
