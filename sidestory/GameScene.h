@@ -26,6 +26,8 @@ public:
     MapManager* mapLayer() const { return mapManager; }
     Sentence* talkLayer() const { return sentence; }
     MenuScene* menuLayer() const { return menuScene; }
+    Griminal* accusationLayer() const { return griminal; }
+    Report* resultLayer() const { return reportLayer; }
 
     // Frames a failing save is tried again before the hub goes on without it.
     static constexpr int kSaveTries = 30;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, builds and runs the whole test suite: a normal build, then one under
-# AddressSanitizer + UndefinedBehaviorSanitizer, then every fuzz harness for 30 s (clang).
+# AddressSanitizer + UndefinedBehaviorSanitizer with two minutes of soak, then every fuzz harness
+# for 30 s (clang).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -14,6 +15,9 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSTERLAKE_SANITIZE=
 cmake --build build-asan -j"$jobs"
 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600
+# Random touches, drags, kills and restarts over the game under the sanitizers, fixed seed.
+tools/soak --headless build-asan/osterlake-headless --resources build-asan/resources --seconds 120 --seed 21 \
+  --out build-asan/soak-run
 
 # Every reader of shipped or stored files under libFuzzer, all harnesses at once, fixed seed.
 if command -v clang++ >/dev/null 2>&1; then

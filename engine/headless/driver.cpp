@@ -622,7 +622,8 @@ private:
             bool ok = numeric ? std::fabs(p.number - wanted) <= tolerance : p.text == want;
             if (!ok) return fail(number, line, want, p.text);
         } else if (c == "mark-counts" || c == "expect-counts") {
-            need(w, 2, c == "mark-counts" ? "mark-counts NAME" : "expect-counts NAME");
+            bool atMost = c == "expect-counts" && w.size() == 3 && w[2] == "at-most";
+            if (!atMost) need(w, 2, c == "mark-counts" ? "mark-counts NAME" : "expect-counts NAME [at-most]");
             Counts now = counts();
             if (c == "mark-counts") {
                 marks_[w[1]] = now;
@@ -637,8 +638,10 @@ private:
                 auto text = [](const Counts& k) {
                     return "nodes " + std::to_string(k.nodes) + " objects " + std::to_string(k.objects);
                 };
-                if (now.nodes != it->second.nodes || now.objects != it->second.objects)
-                    return fail(number, line, text(it->second), text(now));
+                // at-most: the same nodes, and no more live objects than at the mark (running
+                // actions come and go; growth is a leak).
+                bool objectsOk = atMost ? now.objects <= it->second.objects : now.objects == it->second.objects;
+                if (now.nodes != it->second.nodes || !objectsOk) return fail(number, line, text(it->second), text(now));
             }
         } else if (c == "restart") {
             need(w, 1, "restart");

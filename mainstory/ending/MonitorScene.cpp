@@ -14,8 +14,8 @@
 #include "mainstory/ending/Rank.h"
 #include "mainstory/ending/Reporter.h"
 #include "mainstory/ending/Result.h"
-#include "shell/SaveData.h"
 #include "shell/save_keys.h"
+#include "shell/SaveData.h"
 #include "shell/screen_kit.h"
 
 namespace {
@@ -63,7 +63,7 @@ bool MonitorScene::init() {
     initInView();
 
     setListener(shell::listenForTouches(this, {.began = [this](eng::Touch* t) { return onTouchBegan(t); },
-                                                .ended = [this](eng::Touch* t) { onTouchEnded(t); }}));
+                                               .ended = [this](eng::Touch* t) { onTouchEnded(t); }}));
     return true;
 }
 
@@ -77,8 +77,9 @@ void MonitorScene::SavedMemoList() {
     }
     charNoList.erase(std::remove(charNoList.begin(), charNoList.end(), 0), charNoList.end());
     if (charNoList.size() != SaveMemoList.size())
-        eng::logLine(eng::LogPriority::Warn, "main",
-                     eng::format("memo slots disagree: %zu numbers, %zu names", charNoList.size(), SaveMemoList.size()));
+        eng::logLine(
+            eng::LogPriority::Warn, "main",
+            eng::format("memo slots disagree: %zu numbers, %zu names", charNoList.size(), SaveMemoList.size()));
 }
 
 void MonitorScene::initInView() {
@@ -147,7 +148,7 @@ std::string MonitorScene::nameAt(int i) const {
 void MonitorScene::prisonerTapped(int i) {
     eng::Audio::setEffectsVolume(0.5f);
     PageView->setTouchEnabled(false);
-    if (cardOpen || accused) return;
+    if (cardOpen || accused_) return;
 
     const eng::Size size = eng::Engine::get().visibleSize();
     const float W = size.width, H = size.height;
@@ -155,7 +156,7 @@ void MonitorScene::prisonerTapped(int i) {
 
     shell::playEffect("decision29.mp3", 0.4f);
     SaveData::saveBool("HaninChoice_Push", true);
-    push2Pending = true;
+    push2Pending_ = true;
     closeEnabled = false;
     startUpdate();
 
@@ -237,8 +238,8 @@ void MonitorScene::MemogetInfo() {
 }
 
 void MonitorScene::update(float) {
-    if (!push2Pending) return;
-    push2Pending = false;
+    if (!push2Pending_) return;
+    push2Pending_ = false;
     SaveData::saveBool("HaninChoice_Push2", true);
 }
 
@@ -247,13 +248,13 @@ void MonitorScene::closeCard() {
     BackGround1->removeAllChildren(true);
     BackGround1->removeFromParent(true);
     cardOpen = false;
-    push2Pending = false;
+    push2Pending_ = false;
     setBackGround1(eng::Layer::create());
     BackGround->addChild(BackGround1.get());
 }
 
 bool MonitorScene::onTouchBegan(eng::Touch* touch) {
-    if (!closeEnabled || accused) return true;
+    if (!closeEnabled || accused_) return true;
     eng::Node* icon = BackGround->childByTag(kCloseIcon);
     if (!icon || !icon->worldBoundingBox().containsPoint(touch->location)) return true;
     eng::Audio::setEffectsVolume(0.5f);
@@ -267,7 +268,7 @@ bool MonitorScene::onTouchBegan(eng::Touch* touch) {
 }
 
 void MonitorScene::onTouchEnded(eng::Touch* touch) {
-    if (!cardOpen || accused) return;
+    if (!cardOpen || accused_) return;
     eng::Node* icon = BackGround1->childByTag(kBackIcon);
     if (!icon || !icon->worldBoundingBox().containsPoint(touch->location)) return;
     shell::playEffect("cancel8.mp3", 0.65f);
@@ -280,14 +281,14 @@ void MonitorScene::onTouchEnded(eng::Touch* touch) {
 }
 
 void MonitorScene::accuse(int i) {
-    if (accused || !cardOpen) return;
+    if (accused_ || !cardOpen) return;
     // The name button may be the last thing holding this screen's card.
     eng::Retained<MonitorScene> self(this);
     shell::playEffect("poka03.mp3", 0.4f);
     const std::string name = nameAt(i);
 
     if (keys::missionNumber() == 1) {
-        accused = true;
+        accused_ = true;
         Listener->setEnabled(false);
         PageView->setTouchEnabled(false);
         eng::Audio::stopMusic();
@@ -313,7 +314,7 @@ void MonitorScene::accuse(int i) {
         closeCard();
         return;
     }
-    accused = true;
+    accused_ = true;
     Listener->setEnabled(false);
     PageView->setTouchEnabled(false);
     if (eng::Node* card = BackGround1->childByTag(kCard))
@@ -335,8 +336,10 @@ void MonitorScene::playMovie(const std::string& file, bool mission2, bool succee
     movie->setEventListener([mission2, succeeded, ended](eng::MoviePlayer*, eng::MovieEvent e) {
         if (e != eng::MovieEvent::Completed || *ended) return;
         *ended = true;
-        if (mission2) mission2MovieEnded(succeeded);
-        else mission1MovieEnded(succeeded);
+        if (mission2)
+            mission2MovieEnded(succeeded);
+        else
+            mission1MovieEnded(succeeded);
     });
     movie->play();
 }
@@ -389,13 +392,13 @@ void MonitorScene::mission2MovieEnded(bool succeeded) {
 void MonitorScene::Delete() {
     using keys::Family;
     static constexpr Family kSlotKeys[] = {
-        Family::MemoCharacter, Family::MemoList,      Family::MemoInfoNo,     Family::MemoInfo,
-        Family::SecondInfo,    Family::ThirdInfo,     Family::FourthInfo,     Family::FirstInfo,
+        Family::MemoCharacter, Family::MemoList,       Family::MemoInfoNo,    Family::MemoInfo,
+        Family::SecondInfo,    Family::ThirdInfo,      Family::FourthInfo,    Family::FirstInfo,
         Family::FinalInfo,     Family::MemoInfoSecond, Family::MemoInfoThird, Family::MemoText,
     };
     for (int c = 1; c <= kMemoSlots; ++c)
         for (Family f : kSlotKeys) SaveData::DeleteKey(keys::key(f, c));
-    for (const char* key : {"Pazuru", "Bart_Mission", "Jesse_Mission", "Leroy_Mission", "Max_Mission",
-                            "Sid_Mission", "TmxFileName", "Failed"})
+    for (const char* key : {"Pazuru", "Bart_Mission", "Jesse_Mission", "Leroy_Mission", "Max_Mission", "Sid_Mission",
+                            "TmxFileName", "Failed"})
         SaveData::DeleteKey(key);
 }

@@ -54,7 +54,12 @@ public:
     int picks() const { return pickCount; }
 
     enum Tag {
-        kBackSprite = 10, kCloseIcon = 11, kTitle = 12, kBackIcon = 50, kMemoView = 100, kCard = 1000,
+        kBackSprite = 10,
+        kCloseIcon = 11,
+        kTitle = 12,
+        kBackIcon = 50,
+        kMemoView = 100,
+        kCard = 1000,
     };
 
 private:
@@ -86,7 +91,7 @@ private:
     int pickOrdinal = 1;
     int cardIndex = 0;
     // "HaninChoice_Push2" is written once per open card, not every frame.
-    bool push2Pending = false;
+    bool push2Pending_ = false;
     // Set by the accusation that starts the movie: nothing on the screen acts after it.
-    bool accused = false;
+    bool accused_ = false;
 };

@@ -13,7 +13,3 @@ std::string Rank::forPieces(bool mission2, int n) {
     if (n <= 9) return "A";
     return "S";
 }
-
-bool Rank::isLetter(const std::string& t) {
-    return t == "D" || t == "C" || t == "B" || t == "A" || t == "S";
-}

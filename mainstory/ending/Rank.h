@@ -1,5 +1,6 @@
 #pragma once
-// The guard's rank letters: from the pieces found, and the check every reader applies.
+// The guard's rank letter from the pieces found (every reader checks a stored letter with
+// records::isRankLetter before using it).
 #include <string>
 
 class Rank {
@@ -7,6 +8,4 @@ public:
     Rank() = delete;
     // "D" to "S" from the number of puzzle pieces found in the mission.
     static std::string forPieces(bool mission2, int pieces);
-    // Exactly one of "D", "C", "B", "A", "S": a stored letter that is not goes into no file name.
-    static bool isLetter(const std::string& text);
 };

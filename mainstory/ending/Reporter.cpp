@@ -6,17 +6,16 @@
 #include "engine/media/sprite.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/widgets.h"
-#include "mainstory/ending/EndingText.h"
-#include "mainstory/ending/Rank.h"
 #include "mainstory/ending/Result.h"
-#include "shell/SaveData.h"
+#include "mainstory/records/ending_texts.h"
 #include "shell/save_keys.h"
+#include "shell/SaveData.h"
 #include "shell/screen_kit.h"
 
 namespace {
 
 struct Place {
-    float frameY, textX, textY, innerH;  // offsets from the report layer's centre
+    float frameY, textX, textY, innerH; // offsets from the report layer's centre
 };
 
 // Layout per mission and letter, "D" to "S".
@@ -80,16 +79,18 @@ void Reporter::Report_Set() {
     };
 
     int mission = 0;
-    if (SaveData::loadBool("Mission1_Clear")) mission = 1;
-    else if (SaveData::loadBool("Mission2_Clear")) mission = 2;
+    if (SaveData::loadBool("Mission1_Clear"))
+        mission = 1;
+    else if (SaveData::loadBool("Mission2_Clear"))
+        mission = 2;
     if (mission == 0) return bare();
 
     eng::Sprite* frame = shell::picture(mission == 1 ? "waku.png" : "background.png", eng::Vec2());
     frame->setGlobalZ(20);
     const std::string letter = SaveData::loadString(mission == 1 ? "Guard_Rank1" : "Guard_Rank2");
-    if (!Rank::isLetter(letter)) return bare();
+    if (!records::isRankLetter(letter)) return bare();
 
-    reportLabel = eng::Label::create(EndingText::of(mission, letter), shell::kFont, 30);
+    reportLabel = eng::Label::create(records::endingText(mission, letter), shell::kFont, 30);
     if (!reportLabel) {
         eng::logLine(eng::LogPriority::Warn, "main", std::string("missing font ") + shell::kFont);
         return bare();

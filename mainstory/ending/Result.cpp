@@ -7,7 +7,7 @@
 #include "engine/scene/engine.h"
 #include "engine/ui/menu.h"
 #include "engine/ui/widgets.h"
-#include "mainstory/ending/Rank.h"
+#include "mainstory/records/ending_texts.h"
 #include "mainstory/tutorial/Tutorial2.h"
 #include "shell/save_keys.h"
 #include "shell/SaveData.h"
@@ -28,11 +28,13 @@ const char* rankTitle(const std::string& letter) {
 // The mission the stored keys name and its letter; 0 when they name none usable.
 int clearedMission(std::string& letter) {
     int mission = 0;
-    if (SaveData::loadBool("Mission1_Clear")) mission = 1;
-    else if (SaveData::loadBool("Mission2_Clear")) mission = 2;
+    if (SaveData::loadBool("Mission1_Clear"))
+        mission = 1;
+    else if (SaveData::loadBool("Mission2_Clear"))
+        mission = 2;
     if (mission == 0) return 0;
     letter = SaveData::loadString(mission == 1 ? "Guard_Rank1" : "Guard_Rank2");
-    return Rank::isLetter(letter) ? mission : 0;
+    return records::isRankLetter(letter) ? mission : 0;
 }
 
 eng::Transition blackFade() { return eng::Transition::fade(0.5f); }
@@ -54,7 +56,7 @@ bool Result::init() {
         const int mission = clearedMission(letter);
         if (mission == 0) {
             eng::logLine(eng::LogPriority::Warn, "main", "result: no mission or rank letter for a badge");
-            noBadge = true;
+            noBadge_ = true;
         } else {
             badgeName = eng::format((mission == 1 ? badgeFormat1 : badgeFormat2).c_str(), letter.c_str());
             shareName = eng::format((mission == 1 ? shareFormat1 : shareFormat2).c_str(), letter.c_str());
@@ -82,8 +84,8 @@ void Result::nextScene() {
     const bool showNext = keys::missionNumber() == 2 && !SaveData::loadBool("Mission2_Clear_Record") &&
                           !SaveData::loadBool("Mission2_Faild");
     if (showNext) {
-        eng::Button* next = shell::button("next_Frame_gray.png", "next_Frame_blue.png", eng::Vec2(W / 2 + 85, H / 2 - 230),
-                                          [](eng::Node*) {
+        eng::Button* next = shell::button("next_Frame_gray.png", "next_Frame_blue.png",
+                                          eng::Vec2(W / 2 + 85, H / 2 - 230), [](eng::Node*) {
                                               shell::playEffect("poka03.mp3", 0.4f);
                                               if (eng::Scene* s = Tutorial2::createScene())
                                                   eng::Engine::get().replaceScene(s, blackFade());
@@ -101,7 +103,7 @@ void Result::nextScene() {
     title->setPictureFilter(eng::Filter::Nearest);
     title->setGlobalZ(20);
     title->setName("title");
-    if (!noBadge && SaveData::loadBool("Failed") && !SaveData::loadBool("Mission2_Clear")) {
+    if (!noBadge_ && SaveData::loadBool("Failed") && !SaveData::loadBool("Mission2_Clear")) {
         title->setPosition(W / 2, H / 2 - 170);
     } else if (showNext) {
         title->setPosition(W / 2 - 85, H / 2 - 230);
@@ -112,7 +114,7 @@ void Result::nextScene() {
 }
 
 void Result::twittersher(eng::Node*) {
-    if (sharePending) return;
+    if (sharePending_) return;
     std::string letter;
     const int mission = clearedMission(letter);
     const std::string file = SaveData::loadString("RankName2");
@@ -128,17 +130,18 @@ void Result::twittersher(eng::Node*) {
         eng::RenderTexture::create(static_cast<int>(window.width), static_cast<int>(window.height)));
     if (!picture) return;
     picture->setPosition(window.width / 2, window.height / 2);
-    eng::Sprite* share = shell::picture(SaveData::loadString("RankName"), eng::Vec2(window.width / 2, window.height / 2));
+    eng::Sprite* share =
+        shell::picture(SaveData::loadString("RankName"), eng::Vec2(window.width / 2, window.height / 2));
     picture->begin();
     picture->drawNode(share);
     picture->end();
 
-    const std::string text = eng::format("Mission%i CLEAR！あなたは【%s】でした！ #Osterlake #Ostlak", mission,
-                                         rankTitle(letter));
-    sharePending = true;
+    const std::string text =
+        eng::format("Mission%i CLEAR！あなたは【%s】でした！ #Osterlake #Ostlak", mission, rankTitle(letter));
+    sharePending_ = true;
     eng::Retained<Result> self(this);
     picture->saveToFile(file, [self, text](bool ok, const std::string& fullPath) {
-        self->sharePending = false;
+        self->sharePending_ = false;
         if (!ok) {
             eng::logLine(eng::LogPriority::Warn, "main", "share: the picture could not be written");
             return;

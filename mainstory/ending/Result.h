@@ -14,7 +14,7 @@ public:
     void twittersher(eng::Node* sender);
 
     const std::string& shownPicture() const { return badgeName; }
-    bool isSharePending() const { return sharePending; }
+    bool isSharePending() const { return sharePending_; }
 
 private:
     eng::Retained<eng::Layer> backLayer;
@@ -25,7 +25,7 @@ private:
     std::string shareFormat1 = "SHR/Mission1_Rank_%s.png";
     std::string shareFormat2 = "SHR/Mission2_Rank_%s.png";
     // No badge for the stored keys: the title button stands alone.
-    bool noBadge = false;
+    bool noBadge_ = false;
     // A share's file is being written: another tap would overwrite it under the platform.
-    bool sharePending = false;
+    bool sharePending_ = false;
 };

@@ -43,7 +43,7 @@ public:
     void update(float dt) override;
     ~Stage1Scene() override;
 
-    // Tags the other pieces and the tests find nodes by.
+    // Tags other screens and the tests find nodes by.
     static constexpr int kSceneTag = 2;
     static constexpr int kMapTag = 100;
     static constexpr int kBlackLayerTag = 150;

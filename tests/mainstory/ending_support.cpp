@@ -61,15 +61,17 @@ void EndingTest::SetUp() {
     for (const std::string& path : GameApplication::searchPaths()) eng::Files::addSearchPath(path);
     eng::PlatformBridge::clear();
     eng::PlatformBridge::registerStrings3Method(
-        "Twitter_Android", "twitter_Android",
-        [this](const std::string& a, const std::string& b, const std::string& c) { shares_.push_back({a, b, c}); });
+        "Twitter_Android", "twitter_Android", [this](const std::string& a, const std::string& b, const std::string& c) {
+            shares_.push_back({a, b, c});
+        });
     eng::Audio::clearCalls();
     eng::clearLog();
     eng::Engine& e = eng::Engine::get();
     if (!e.hasView()) e.createView("ending");
     e.setDesignResolution(kDesignSize, eng::FitMode::ShowWhole);
-    eng::KeyValueStore::shared().setWriteObserver(
-        [this](const std::string& k, const eng::Value& v) { writes_.push_back({k, v}); });
+    eng::KeyValueStore::shared().setWriteObserver([this](const std::string& k, const eng::Value& v) {
+        writes_.push_back({k, v});
+    });
 }
 
 void EndingTest::TearDown() {

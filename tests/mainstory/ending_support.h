@@ -1,12 +1,12 @@
 #pragma once
 // A fresh engine, pack and store per test, a record of every store write, and taps by node.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/geometry.h"
 #include "engine/core/value.h"
@@ -16,7 +16,7 @@ namespace endingtest {
 
 struct Write {
     std::string key;
-    eng::Value value;  // null: removed
+    eng::Value value; // null: removed
     bool operator==(const Write& o) const { return key == o.key && value == o.value; }
 };
 void PrintTo(const Write& w, std::ostream* os);
@@ -31,7 +31,7 @@ protected:
     void frames(int n);
     void tap(eng::Vec2 at);
     void tapNode(eng::Node* node);
-    eng::Node* root() const;  // the running scene's root layer
+    eng::Node* root() const; // the running scene's root layer
     std::string rootClass() const;
     void settle() { frames(40); }
 

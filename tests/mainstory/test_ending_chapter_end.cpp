@@ -51,24 +51,55 @@ struct OutcomeCase {
 
 TEST_F(ChapterEnd, EachOutcomeWritesItsKeysInOrderAndOpensItsScreen) {
     const OutcomeCase cases[] = {
-        {"mission 1 cleared", false, true, 5,
-         {{"Guard_Rank1", Value("A")}, {"Rank_settei", Value(true)}, {"Mission1_Clear", Value(true)},
-          {"Mission1_Clear_Record", Value(true)}, {"NextMission", Value(true)}, {"HaninChoice_Push", Value(false)},
-          {"HaninChoice_Push2", Value(false)}, {"Record_update", Value(true)}, {"所持金", Value(300)}},
+        {"mission 1 cleared",
+         false,
+         true,
+         5,
+         {{"Guard_Rank1", Value("A")},
+          {"Rank_settei", Value(true)},
+          {"Mission1_Clear", Value(true)},
+          {"Mission1_Clear_Record", Value(true)},
+          {"NextMission", Value(true)},
+          {"HaninChoice_Push", Value(false)},
+          {"HaninChoice_Push2", Value(false)},
+          {"Record_update", Value(true)},
+          {"所持金", Value(300)}},
          "Reporter"},
-        {"mission 1 failed", false, false, 0,
-         {{"Guard_Rank1", Value("D")}, {"LoadGame", Value(false)}, {"Rank_settei", Value(false)},
-          {"HaninChoice_Push", Value(false)}, {"HaninChoice_Push2", Value(false)}, {"Mission1_Clear", Value(false)}},
+        {"mission 1 failed",
+         false,
+         false,
+         0,
+         {{"Guard_Rank1", Value("D")},
+          {"LoadGame", Value(false)},
+          {"Rank_settei", Value(false)},
+          {"HaninChoice_Push", Value(false)},
+          {"HaninChoice_Push2", Value(false)},
+          {"Mission1_Clear", Value(false)}},
          "Result"},
-        {"mission 2 cleared", true, true, 10,
-         {{"Guard_Rank2", Value("S")}, {"Mission1_Clear", Value(false)}, {"Mission2_Clear", Value(true)},
-          {"Rank_settei", Value(true)}, {"HaninChoice_Push", Value(false)}, {"HaninChoice_Push2", Value(false)},
-          {"Record_update", Value(true)}, {"Mission2_Clear_Record", Value(true)},
+        {"mission 2 cleared",
+         true,
+         true,
+         10,
+         {{"Guard_Rank2", Value("S")},
+          {"Mission1_Clear", Value(false)},
+          {"Mission2_Clear", Value(true)},
+          {"Rank_settei", Value(true)},
+          {"HaninChoice_Push", Value(false)},
+          {"HaninChoice_Push2", Value(false)},
+          {"Record_update", Value(true)},
+          {"Mission2_Clear_Record", Value(true)},
           {"Mission2_All_Clear", Value(true)}},
          "Reporter"},
-        {"mission 2 failed", true, false, 4,
-         {{"Guard_Rank2", Value("B")}, {"Mission2_Clear", Value(false)}, {"Mission2_Faild", Value(true)},
-          {"HaninChoice_Push", Value(false)}, {"HaninChoice_Push2", Value(false)}, {"Rank_settei", Value(false)}},
+        {"mission 2 failed",
+         true,
+         false,
+         4,
+         {{"Guard_Rank2", Value("B")},
+          {"Mission2_Clear", Value(false)},
+          {"Mission2_Faild", Value(true)},
+          {"HaninChoice_Push", Value(false)},
+          {"HaninChoice_Push2", Value(false)},
+          {"Rank_settei", Value(false)}},
          "Result"},
     };
     for (const OutcomeCase& c : cases) {
@@ -78,8 +109,10 @@ TEST_F(ChapterEnd, EachOutcomeWritesItsKeysInOrderAndOpensItsScreen) {
         SaveData::saveBool("NextMission", c.mission2);
         SaveData::saveInt("Pazuru", c.pieces);
         startWith(&MonitorScene::createScene);
-        if (c.mission2) MonitorScene::mission2MovieEnded(c.succeeded);
-        else MonitorScene::mission1MovieEnded(c.succeeded);
+        if (c.mission2)
+            MonitorScene::mission2MovieEnded(c.succeeded);
+        else
+            MonitorScene::mission1MovieEnded(c.succeeded);
         EXPECT_EQ(sets(), c.expected);
         settle();
         EXPECT_EQ(rootClass(), c.next);
@@ -90,8 +123,9 @@ TEST_F(ChapterEnd, EachOutcomeWritesItsKeysInOrderAndOpensItsScreen) {
 
 TEST_F(ChapterEnd, MissionOneClearWipesTheMemosBeforeTheReportAndSetsTheMoney) {
     for (const std::string& k : wipedKeys()) SaveData::saveBool(k, true);
-    const std::vector<std::string> kept{"Guard_Rank2", "M1_3pice", "ItemName_3", "53_MemoInfo", "Memo_charNo_53.png",
-                                        "0", "53", "Bart_Mission1", "Mission2_Faild", "29_EventNo_4"};
+    const std::vector<std::string> kept{"Guard_Rank2",        "M1_3pice",    "ItemName_3", "53_MemoInfo",
+                                        "Memo_charNo_53.png", "0",           "53",         "Bart_Mission1",
+                                        "Mission2_Faild",     "29_EventNo_4"};
     for (const std::string& k : kept) SaveData::saveBool(k, true);
     SaveData::saveInt("Pazuru", 6);
     startWith(&MonitorScene::createScene);
@@ -122,9 +156,10 @@ TEST_F(ChapterEnd, FailedReplayOfAClearedMissionKeepsTheLetterTheClearEarned) {
     struct Case {
         bool mission2;
         bool clearRecord;
-        const char* stored;  // after a failure with 0 pieces
+        const char* stored; // after a failure with 0 pieces
     };
-    for (const Case c : {Case{true, true, "A"}, Case{true, false, "D"}, Case{false, true, "A"}, Case{false, false, "D"}}) {
+    for (const Case c :
+         {Case{true, true, "A"}, Case{true, false, "D"}, Case{false, true, "A"}, Case{false, false, "D"}}) {
         SCOPED_TRACE(testing::Message() << "mission " << (c.mission2 ? 2 : 1) << ", record " << c.clearRecord);
         TearDown();
         SetUp();
@@ -134,8 +169,10 @@ TEST_F(ChapterEnd, FailedReplayOfAClearedMissionKeepsTheLetterTheClearEarned) {
         SaveData::saveFileName(letterKey, "A");
         SaveData::saveInt("Pazuru", 0);
         startWith(&MonitorScene::createScene);
-        if (c.mission2) MonitorScene::mission2MovieEnded(false);
-        else MonitorScene::mission1MovieEnded(false);
+        if (c.mission2)
+            MonitorScene::mission2MovieEnded(false);
+        else
+            MonitorScene::mission1MovieEnded(false);
         EXPECT_EQ(SaveData::loadString(letterKey), c.stored);
     }
 }

@@ -81,7 +81,7 @@ TEST_F(Monitor, WithoutMemosThirtyFivePlaceholdersAndOnlyTheCloseIconWorks) {
 TEST_F(Monitor, DistinctFilledSlotsInSlotOrderAndAtMostThirtyFiveButtons) {
     memo(5, 29, "Jonas");
     memo(2, 10, "Kenny");
-    memo(9, 29, "Jonas");  // the same prisoner heard again
+    memo(9, 29, "Jonas"); // the same prisoner heard again
     for (int slot = 11; slot <= 48; ++slot) memo(slot, 100 + slot, "P" + std::to_string(slot));
     startWith(&MonitorScene::createScene);
     const std::vector<std::string> names = screen()->getSaveMemoList();
@@ -110,7 +110,7 @@ TEST_F(Monitor, DistinctFilledSlotsInSlotOrderAndAtMostThirtyFiveButtons) {
 TEST_F(Monitor, CardShowsPortraitMemoAndNameAndASecondTapOpensNoSecondCard) {
     memo(1, 29, "Jonas", "計画を\n話していた");
     memo(2, 9, "Bart");
-    // Left over from a session that ended with a card open: it must not lock the cards.
+    // The stored card key does not lock the cards: the guard is the screen's own.
     SaveData::saveBool("HaninChoice_Push2", true);
     startWith(&MonitorScene::createScene);
     open("Jonas");
@@ -192,7 +192,7 @@ TEST_F(Monitor, EachAccusationPlaysItsMovie) {
         bool mission2;
         std::vector<std::string> named;
         const char* movie;
-        const char* listed = nullptr;  // the name the list holds under the first button
+        const char* listed = nullptr; // the name the list holds under the first button
     };
     const Case cases[] = {
         {false, {"Jonas"}, "clear.mp4"},
@@ -247,8 +247,9 @@ TEST_F(Monitor, OneAccusationGivesOneMovieAndOneChapterEndWhateverIsTapped) {
     frames(1);
     ASSERT_EQ(movie(), "clear.mp4");
     eng::MoviePlayer* first = eng::MoviePlayer::current();
-    const eng::Vec2 places[] = {at, screen()->getBackGround()->childByTag(MonitorScene::kCloseIcon)->worldBoundingBox().center(),
-                                findByName(root(), "Bart")->worldBoundingBox().center(), eng::Vec2(10, 10)};
+    const eng::Vec2 places[] = {
+        at, screen()->getBackGround()->childByTag(MonitorScene::kCloseIcon)->worldBoundingBox().center(),
+        findByName(root(), "Bart")->worldBoundingBox().center(), eng::Vec2(10, 10)};
     for (eng::Vec2 p : places) tap(p);
     EXPECT_EQ(eng::MoviePlayer::current(), first);
     EXPECT_EQ(eng::Engine::get().stackDepth(), 2u);
@@ -263,7 +264,7 @@ TEST_F(Monitor, OneAccusationGivesOneMovieAndOneChapterEndWhateverIsTapped) {
 
 TEST_F(Monitor, AnOutOfRangePrisonerNamesNobody) {
     memo(1, 29, "Jonas");
-    memo(2, 0, "Bart");  // a name whose number slot is empty
+    memo(2, 0, "Bart"); // a name whose number slot is empty
     startWith(&MonitorScene::createScene);
     // A name without its number: the card opens, with no memo text to show.
     open("Bart");
@@ -294,14 +295,16 @@ TEST_F(Monitor, EveryPictureOfTheScreensIsDrawnNearest) {
     auto linear = [](eng::Node* root) {
         std::vector<std::string> found;
         std::vector<eng::Node*> all;
-        endingtest::collect(root, [](eng::Node*) { return true; }, all);
+        endingtest::collect(
+            root, [](eng::Node*) { return true; }, all);
         for (eng::Node* n : all) {
             std::vector<const eng::Texture*> textures;
             if (auto* l = dynamic_cast<eng::Label*>(n)) {
                 if (l->atlasFilter() != eng::Filter::Nearest) found.push_back("label " + l->string());
             } else if (auto* b = dynamic_cast<eng::Button*>(n)) {
                 for (eng::Sprite* s : {b->normalSprite(), b->pressedSprite()})
-                    if (s && s->texture() && s->texture()->filter() != eng::Filter::Nearest) found.push_back(s->shownFile());
+                    if (s && s->texture() && s->texture()->filter() != eng::Filter::Nearest)
+                        found.push_back(s->shownFile());
             } else if (auto* s = dynamic_cast<eng::Sprite*>(n)) {
                 if (s->texture() && s->texture()->filter() != eng::Filter::Nearest) found.push_back(s->shownFile());
             } else if (auto* v = dynamic_cast<eng::ImageView*>(n)) {

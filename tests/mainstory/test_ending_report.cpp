@@ -3,9 +3,9 @@
 #include "engine/media/sprite.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/widgets.h"
-#include "mainstory/ending/EndingText.h"
 #include "mainstory/ending/Reporter.h"
 #include "mainstory/ending_support.h"
+#include "mainstory/records/ending_texts.h"
 #include "shell/SaveData.h"
 
 using endingtest::EndingTest;
@@ -19,10 +19,13 @@ protected:
     eng::ScrollView* view() const { return dynamic_cast<eng::ScrollView*>(findByTag(root(), Reporter::kView)); }
     eng::Sprite* sprite(const std::string& file) const {
         std::vector<eng::Node*> found;
-        endingtest::collect(view()->inner(), [&](eng::Node* n) {
-            auto* s = dynamic_cast<eng::Sprite*>(n);
-            return s && s->shownFile() == file;
-        }, found);
+        endingtest::collect(
+            view()->inner(),
+            [&](eng::Node* n) {
+                auto* s = dynamic_cast<eng::Sprite*>(n);
+                return s && s->shownFile() == file;
+            },
+            found);
         return found.empty() ? nullptr : static_cast<eng::Sprite*>(found.front());
     }
     void clearedWith(int mission, const std::string& letter, const std::vector<int>& pieces) {
@@ -37,12 +40,12 @@ protected:
 struct LayoutCase {
     int mission;
     const char* letter;
-    float frameY, textX, textY, innerH;  // from the report layer's centre
+    float frameY, textX, textY, innerH; // from the report layer's centre
 };
 
 TEST_F(Report, FrameTextAndContainerPlacedByMissionAndLetter) {
     const LayoutCase cases[] = {
-        {1, "D", 100, 0, 400, 600}, {1, "C", 100, 10, 400, 600}, {1, "B", 100, 10, 400, 600},
+        {1, "D", 100, 0, 400, 600},  {1, "C", 100, 10, 400, 600}, {1, "B", 100, 10, 400, 600},
         {1, "A", 100, 10, 500, 800}, {1, "S", 100, 10, 550, 800}, {2, "D", 100, 0, 400, 600},
         {2, "C", 100, 10, 400, 600}, {2, "B", 100, 10, 400, 600}, {2, "A", 50, 10, 500, 800},
         {2, "S", 50, 10, 800, 1400},
@@ -58,7 +61,7 @@ TEST_F(Report, FrameTextAndContainerPlacedByMissionAndLetter) {
         EXPECT_EQ(frame->position(), eng::Vec2(s.width / 2, s.height / 2 + c.frameY));
         auto* text = dynamic_cast<eng::Label*>(view()->inner()->childByTag(Reporter::kText));
         ASSERT_NE(text, nullptr);
-        EXPECT_EQ(text->string(), EndingText::of(c.mission, c.letter));
+        EXPECT_EQ(text->string(), records::endingText(c.mission, c.letter));
         EXPECT_EQ(text->position(), eng::Vec2(s.width / 2 + c.textX, s.height / 2 + c.textY));
         EXPECT_FLOAT_EQ(text->scale(), 0.5f);
         EXPECT_EQ(view()->innerSize(), eng::Size(s.width, s.height / 2 + c.innerH));

@@ -52,24 +52,66 @@ TEST_F(ResultScreen, PictureAndControlsFollowTheStoredOutcome) {
         Keys keys;
         const char* picture;
         bool share, next;
-        float titleX, titleY;  // from the centre
+        float titleX, titleY; // from the centre
         const char* rankName;
         const char* rankName2;
     };
     const Case cases[] = {
-        {"mission 1 failed", {false, false, false, false, false, false, true, "C", ""}, "Failed.png", false, false,
-         0, -170, "", ""},
-        {"mission 1 won with B", {true, true, false, true, false, false, false, "B", ""}, "Mission1_Rank_B.png", true,
-         true, -85, -230, "SHR/Mission1_Rank_B.png", "Mission1_Rank_B.png"},
-        {"mission 2 won with S after failing it once", {true, false, true, true, true, true, true, "A", "S"},
-         "Mission2_Rank_S.png", true, false, 0, -235, "SHR/Mission2_Rank_S.png", "Mission2_Rank_S.png"},
-        {"mission 2 failed", {false, true, false, true, false, true, true, "A", "B"}, "Failed.png", false, false, 0,
-         -170, "", ""},
+        {"mission 1 failed",
+         {false, false, false, false, false, false, true, "C", ""},
+         "Failed.png",
+         false,
+         false,
+         0,
+         -170,
+         "",
+         ""},
+        {"mission 1 won with B",
+         {true, true, false, true, false, false, false, "B", ""},
+         "Mission1_Rank_B.png",
+         true,
+         true,
+         -85,
+         -230,
+         "SHR/Mission1_Rank_B.png",
+         "Mission1_Rank_B.png"},
+        {"mission 2 won with S after failing it once",
+         {true, false, true, true, true, true, true, "A", "S"},
+         "Mission2_Rank_S.png",
+         true,
+         false,
+         0,
+         -235,
+         "SHR/Mission2_Rank_S.png",
+         "Mission2_Rank_S.png"},
+        {"mission 2 failed",
+         {false, true, false, true, false, true, true, "A", "B"},
+         "Failed.png",
+         false,
+         false,
+         0,
+         -170,
+         "",
+         ""},
         // A damaged store: no badge to show, so no share, and the title button stands alone.
-        {"letter that is a path", {true, true, false, true, false, false, true, "../x", ""}, "Failed.png", false, true,
-         -85, -230, "", ""},
-        {"no mission cleared", {true, false, false, false, false, false, true, "S", "S"}, "Failed.png", false, false,
-         0, -235, "", ""},
+        {"letter that is a path",
+         {true, true, false, true, false, false, true, "../x", ""},
+         "Failed.png",
+         false,
+         true,
+         -85,
+         -230,
+         "",
+         ""},
+        {"no mission cleared",
+         {true, false, false, false, false, false, true, "S", "S"},
+         "Failed.png",
+         false,
+         false,
+         0,
+         -235,
+         "",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -110,7 +152,8 @@ TEST_F(ResultScreen, ShareWritesTheSharePictureAloneThenShares) {
     const eng::Image share = packPicture("SHR/Mission1_Rank_A.png");
     const eng::Image badge = packPicture("Mission1_Rank_A.png");
     // The share picture is centred: its middle pixel lands in the file's middle.
-    const uint32_t middle = written.pixels[static_cast<std::size_t>(written.height / 2 * written.width + written.width / 2)];
+    const uint32_t middle =
+        written.pixels[static_cast<std::size_t>(written.height / 2 * written.width + written.width / 2)];
     EXPECT_EQ(middle, share.pixels[static_cast<std::size_t>(share.height / 2 * share.width + share.width / 2)]);
     EXPECT_NE(middle, badge.pixels[static_cast<std::size_t>(badge.height / 2 * badge.width + badge.width / 2)]);
 

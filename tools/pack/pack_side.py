@@ -23,6 +23,7 @@ OPENING, CLOSING, FINAL = 1001, 1200, 1300
 # Who each talk opens: the same on every entry of a character.
 OPENS = {"Mike": ["Roman", "Jude"], "Roman": ["Chan"], "Jude": ["Gary"], "Chan": ["Jonas"], "Gary": [], "Jonas": []}
 ITEMS = ["Key", "book", "memoes"]
+CULPRIT = "Roman"
 BACKGROUNDS = ["BG_yard.png", "BG_cell.png"]
 
 
@@ -85,6 +86,13 @@ def lines(g):
     return table
 
 
+def suspect_names():
+    """The 35 suspects in display order: the main story's memo characters, whose memo portraits
+    serve as their buttons."""
+    import pack_panels
+    return [pack_panels.MEMO_NAMES[c] for c in sorted(pack_panels.MEMO_NAMES)]
+
+
 def build(m, out, g):
     ph = m.placeholder
     # Entry screen: the button and the locks are placed in the background's coordinates, so the
@@ -99,11 +107,22 @@ def build(m, out, g):
             boxes=[(0, 0, TILE, TILE, "B8B0A0FF", ""), (TILE, 0, TILE, TILE, "6A5030FF", "")])
     for floor in sorted(FLOORS):
         g.write(os.path.join(out, "FirstStory/map", floor), floor_text(floor))
-    # The hero's talk figure.
+    # Menus, accusation.
+    ph("SideStory/Frame_footer.png", W, 120, "", "384058FF")
+    ph("SideStory/Hint3_1_32.png", 32, 32, "?", "F0D060FF")
+    ph("SideStory/PlayRule.png", 340, 560, "遊び方\\nキャラクターをタップして話を聞こう\\n地図はドラッグで動かせる")
+    suspects = suspect_names()
+    g.write(os.path.join(out, "FirstStory/StoryFull_MemberList.plist"), g.plist({"Member": [suspects]}))
+    # The hero's talk figure, and the card figure (pose 0) of every suspect the shared sheets lack.
+    shared = {f for frames in g.P.sheet_frames().values() for f in frames}
     frames = ["Hero_1_%d.png" % i for i in range(4)]
+    for name in suspects:
+        pose0 = ["%s_0_%d.png" % (name, i) for i in range(4)]
+        if not all(f in shared for f in pose0):
+            frames += pose0
     g.write(os.path.join(out, "SideStory/Heros.plist"),
             m.sheet("SideStory/Heros.plist", frames, g.FRAME_W, g.FRAME_H,
-                    lambda n: [(2, 0, g.FRAME_W - 4, g.FRAME_H, g.colour("Hero", True), n[:-4])]))
+                    lambda n: [(2, 0, g.FRAME_W - 4, g.FRAME_H, g.colour(n.split("_")[0], True), n[:-4])]))
     # Items and memos the talks hand over.
     for item in ITEMS:
         ph("FirstStory/Item/%s.png" % item, 64, 64, item)

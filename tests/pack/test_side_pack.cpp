@@ -1,0 +1,111 @@
+// The side story's rules of tools/check-pack: each names its rule when a copy of the pack breaks
+// what the side story relies on to be played to its end.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kPack = fs::u8path(OSTERLAKE_PACK_DIR);
+const fs::path kChecker = fs::u8path(OSTERLAKE_SOURCE_DIR) / "tools" / "check-pack";
+const char* const kRules[] = {"side-events", "side-reach", "side-next", "side-items", "side-memos", "side-suspects"};
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void replaceOnce(const fs::path& p, const std::string& from, const std::string& to) {
+    std::string t = readFile(p);
+    const auto at = t.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " not in " << p;
+    t.replace(at, from.size(), to);
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << t;
+}
+
+struct Breakage {
+    const char* name;
+    const char* rule;  // null: none of the side story's rules may be named
+    std::function<void(const fs::path&)> apply;
+};
+
+const fs::path kFirst = fs::u8path("FirstStory/map/1Fα.tmx");
+const fs::path kSecond = fs::u8path("FirstStory/map/2F.tmx");
+const fs::path kLines = fs::u8path("FirstStory/Story_Lines.plist");
+
+const std::vector<Breakage>& breakages() {
+    static const std::vector<Breakage> cases = {
+        {"unbroken", nullptr, [](const fs::path&) {}},
+        {"an event not above 1000", "side-events",
+         [](const fs::path& d) { replaceOnce(d / kFirst, "name=\"EventNo\" type=\"int\" value=\"1", "name=\"EventNo\" type=\"int\" value=\""); }},
+        {"two characters of a floor on one event", "side-events",
+         [](const fs::path& d) { replaceOnce(d / kSecond, "value=\"1104\"", "value=\"1103\""); }},
+        {"nobody opens Gary", "side-reach",
+         [](const fs::path& d) { replaceOnce(d / kLines, "<string>Gary</string>", "<string>Nobody</string>"); }},
+        {"Mike's entries open different characters", "side-next",
+         [](const fs::path& d) { replaceOnce(d / kLines, "<string>Jude</string>", "<string>Chan</string>"); }},
+        {"an item id inside another", "side-items",
+         [](const fs::path& d) { replaceOnce(d / kFirst, "name=\"Item\" type=\"string\" value=\"kara\"", "name=\"Item\" type=\"string\" value=\"Ke\""); }},
+        {"an item id inside a free mark", "side-items",
+         [](const fs::path& d) { replaceOnce(d / kFirst, "name=\"Item\" type=\"string\" value=\"kara\"", "name=\"Item\" type=\"string\" value=\"ar\""); }},
+        {"a fourth item", "side-items",
+         [](const fs::path& d) { replaceOnce(d / kSecond, "name=\"Item\" type=\"string\" value=\"kara\"", "name=\"Item\" type=\"string\" value=\"pen\""); }},
+        {"one memo from two characters", "side-memos",
+         [](const fs::path& d) { replaceOnce(d / kSecond, "value=\"memo_jonas.png\"", "value=\"memo_gary.png\""); }},
+        {"no Roman among the suspects", "side-suspects",
+         [](const fs::path& d) {
+             replaceOnce(d / fs::u8path("FirstStory/StoryFull_MemberList.plist"), "<string>Roman</string>", "<string>Romeo</string>");
+         }},
+    };
+    return cases;
+}
+
+class SidePackRules : public ::testing::TestWithParam<std::size_t> {};
+
+// One case a test, so that the runs of the checker go in parallel; only the side story's folder
+// is copied, the others are linked.
+TEST_P(SidePackRules, NameTheirRuleWhenBroken) {
+    const Breakage& c = breakages()[GetParam()];
+    SCOPED_TRACE(c.name);
+    const fs::path work = fs::temp_directory_path() /
+                          ("osterlake-side-pack-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    for (const auto& entry : fs::directory_iterator(kPack)) {
+        const fs::path to = work / entry.path().filename();
+        if (entry.path().filename() == "FirstStory")
+            fs::copy(entry.path(), to, fs::copy_options::recursive);
+        else if (entry.is_directory())
+            fs::create_directory_symlink(entry.path(), to);
+        else
+            fs::create_symlink(entry.path(), to);
+    }
+    c.apply(work);
+    const fs::path log = work.string() + ".log";
+    const std::string cmd = "'" + kChecker.string() + "' '" + work.string() + "' > '" + log.string() + "' 2>&1";
+    const int status = std::system(cmd.c_str());
+    const std::string out = readFile(log);
+    if (!c.rule) {
+        for (const char* rule : kRules) EXPECT_EQ(out.find(std::string("check-pack: ") + rule + ":"), std::string::npos) << out;
+    } else {
+        EXPECT_NE(status, 0);
+        EXPECT_NE(out.find(std::string("check-pack: ") + c.rule + ":"), std::string::npos) << out;
+    }
+    fs::remove(log);
+    fs::remove_all(work);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SidePackRules, ::testing::Range<std::size_t>(0, breakages().size()));
+
+} // namespace
