@@ -110,7 +110,8 @@ struct KeyValueStore::Impl {
         sqlite3_busy_timeout(db, 2000);
         // Until the file is known to be sound, closing must not checkpoint into it.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        std::string check = pragmaText("PRAGMA quick_check", rc);
+        // The full check: the quick one misses rows out of key order, where look-ups go astray.
+        std::string check = pragmaText("PRAGMA integrity_check", rc);
         if (rc != SQLITE_OK || check != "ok") {
             logStore(LogPriority::Error, file + " failed its check: " + (rc != SQLITE_OK ? error() : check));
             bool damaged = rc == SQLITE_OK || damagedCode(rc);
