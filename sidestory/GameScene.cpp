@@ -212,7 +212,10 @@ void GameScene::stateStep(float dt) {
         StatusUpdate(reportLayer->getState());
         griminal->update(dt);
         reportLayer->update(dt);
-        if (reportLayer->getState() == st::Exploring) sentence->setTalkEnd(false);
+        if (reportLayer->getState() == st::Exploring) {
+            sentence->setTalkEnd(false);
+            clearTouches();  // the confirming tap is not the map's
+        }
         break;
     default:
         break;

@@ -110,7 +110,8 @@ struct KeyValueStore::Impl {
         sqlite3_busy_timeout(db, 2000);
         // Until the file is known to be sound, closing must not checkpoint into it.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        std::string check = pragmaText("PRAGMA quick_check", rc);
+        // The full check: the quick one misses rows out of key order, where look-ups go astray.
+        std::string check = pragmaText("PRAGMA integrity_check", rc);
         if (rc != SQLITE_OK || check != "ok") {
             logStore(LogPriority::Error, file + " failed its check: " + (rc != SQLITE_OK ? error() : check));
             bool damaged = rc == SQLITE_OK || damagedCode(rc);
@@ -151,6 +152,13 @@ struct KeyValueStore::Impl {
         // but would refuse every write of the session.
         if (sqlite3_db_readonly(db, "main") != 0) {
             logStore(LogPriority::Error, file + " can only be read");
+            closeDb();
+            return OpenResult::Damaged;
+        }
+        // Nor does the check see two rows under one key; a write would reach only one of them.
+        int dupRc = SQLITE_OK;
+        if (pragmaText("SELECT EXISTS (SELECT 1 FROM store GROUP BY key HAVING count(*) > 1)", dupRc) != "0") {
+            logStore(LogPriority::Error, file + " holds a key twice");
             closeDb();
             return OpenResult::Damaged;
         }

@@ -61,6 +61,17 @@ struct Engine::Impl {
     std::vector<ActionEntry> actions;
     std::size_t deadActions = 0;
 
+    // Takes a live entry off its node: marked dead (compacted after the phase), stopped, and
+    // the entry's reference dropped.
+    void retireAction(ActionEntry& e) {
+        e.alive = false;
+        ++deadActions;
+        --e.node->actionCount_;
+        e.action->managed_ = false;
+        e.action->stop();
+        e.action->release();
+    }
+
     struct UpdateEntry {
         Node* node;
         std::uint64_t tick;
@@ -69,6 +80,12 @@ struct Engine::Impl {
     };
     std::vector<UpdateEntry> updates;
     std::size_t deadUpdates = 0;
+    // Marked with its phase, so a start again in the same phase can take the entry back.
+    void retireUpdate(UpdateEntry& e) {
+        e.alive = false;
+        e.killedIn = phase;
+        ++deadUpdates;
+    }
 
     struct CustomEntry {
         Node* node;
@@ -338,14 +355,7 @@ void Engine::stepFrame() {
         node->retain();
         a->step(dt);
         Impl::ActionEntry& now = m.actions[i];
-        if (now.alive && now.action == a && a->isDone()) {
-            now.alive = false;
-            ++m.deadActions;
-            --node->actionCount_;
-            a->managed_ = false;
-            a->stop();
-            a->release();
-        }
+        if (now.alive && now.action == a && a->isDone()) m.retireAction(now);
         node->release();
         a->release();
     }
@@ -516,9 +526,7 @@ void Engine::stopUpdate(Node* node) {
     node->updateScheduled_ = false;
     for (auto& e : m.updates)
         if (e.alive && e.node == node) {
-            e.alive = false;
-            e.killedIn = m.phase;
-            ++m.deadUpdates;
+            m.retireUpdate(e);
             return;
         }
 }
@@ -565,11 +573,7 @@ void Engine::unscheduleAll(Node* node) {
     if (node->updateScheduled_) {
         node->updateScheduled_ = false;
         for (auto& e : m.updates)
-            if (e.alive && e.node == node) {
-                e.alive = false;
-                e.killedIn = m.phase;
-                ++m.deadUpdates;
-            }
+            if (e.alive && e.node == node) m.retireUpdate(e);
     }
     // Dead update entries keep the node pointer only until compaction; forget it for good
     // so a later node at the same address cannot revive them.
@@ -596,11 +600,7 @@ Action* Engine::runAction(Node* node, Action* action) {
         // Already running somewhere: restart it from the beginning here.
         for (auto& e : m.actions)
             if (e.alive && e.action == action) {
-                e.alive = false;
-                ++m.deadActions;
-                --e.node->actionCount_;
-                action->stop();
-                action->release();
+                m.retireAction(e);
                 break;
             }
     }
@@ -616,12 +616,7 @@ void Engine::stopAction(Node* node, Action* action) {
     Impl& m = *impl_;
     for (auto& e : m.actions)
         if (e.alive && e.node == node && e.action == action) {
-            e.alive = false;
-            ++m.deadActions;
-            --node->actionCount_;
-            action->managed_ = false;
-            action->stop();
-            action->release();
+            m.retireAction(e);
             return;
         }
 }

@@ -26,23 +26,13 @@ bool Item::init() {
 bool Item::onTouchBegan(eng::Touch* touch) {
     const eng::Vec2 p = touch->location;
     // A second opening over the open panel or its detail would bury the back icon for good.
-    if (iconContains(p) && allFlagsClear() && !panelOpen && !detailOpen) {
-        setItemMenu(true);
-        setSwallowing(true);
-        shell::playEffect("enter17.mp3", 0.65f);
-        buildContent();
-        showTitle(true);
-        panelOpen = true;
-        notifyOpened();
-    }
+    if (iconContains(p) && allFlagsClear() && !panelOpen && !detailOpen)
+        openPanel(&Panel::setItemMenu, [this] { buildContent(); });
     if (panelOpen) {
-        eng::Sprite* closeIcon = getCloseIcon();
         if (!detailOpen) {
-            if (closeIcon && closeIcon->worldBoundingBox().containsPoint(p)) close();
-        } else {
-            eng::Node* detail = getBackGround1();
-            eng::Node* back = detail ? detail->childByTag(kBackTag) : nullptr;
-            if (back && back->worldBoundingBox().containsPoint(p)) closeDetail();
+            if (closeIconContains(p)) close();
+        } else if (childContains(getBackGround1(), kBackTag, p)) {
+            closeDetail();
         }
     }
     return true;
@@ -122,14 +112,8 @@ void Item::closeDetail() {
     shell::playEffect("cancel8.mp3", 0.65f);
     if (eng::ScrollView* list = getScroll()) list->setTouchEnabled(true);
     buttonLock = false;
-    if (eng::Layer* detail = getBackGround1()) {
-        detail->removeAllChildren(true);
-        detail->removeFromParent(true);
-    }
+    setBackGround1(renewDetailLayer(getBackGround1()));
     detailOpen = false;
-    eng::Layer* fresh = eng::Layer::create();
-    getBackGround()->addChild(fresh);
-    setBackGround1(fresh);
 }
 
 void Item::close() {

@@ -59,27 +59,18 @@ bool MemoList::onTouchBegan(eng::Touch* touch) {
     const eng::Vec2 p = touch->location;
     // Not while open or in a detail: a second build would give empty pages and strand the detail.
     if (iconContains(p) && allFlagsClear() && !panelOpen && !detailOpen) {
-        shell::playEffect("enter17.mp3", 0.65f);
-        setMemoMenu(true);
-        setSwallowing(true);
-        showTitle(true);
-        buildPages();
-        panelOpen = true;
-        placeCloseIcon(getBackGround(), 22, eng::kInvalidTag);
-        notifyOpened();
+        openPanel(&Panel::setMemoMenu, [this] {
+            buildPages();
+            placeCloseIcon(getBackGround(), 22, eng::kInvalidTag);
+        });
     }
-    if (panelOpen && !detailOpen) {
-        eng::Sprite* closeIcon = getCloseIcon();
-        if (closeIcon && closeIcon->worldBoundingBox().containsPoint(p)) {
-            closePanel();
-            return true;
-        }
+    if (panelOpen && !detailOpen && closeIconContains(p)) {
+        closePanel();
+        return true;
     }
     if (detailOpen) {
         panelOpen = false;
-        eng::Node* detail = getBackGround1();
-        eng::Node* back = detail ? detail->childByTag(kBackTag) : nullptr;
-        if (back && back->worldBoundingBox().containsPoint(p)) closeDetail();
+        if (childContains(getBackGround1(), kBackTag, p)) closeDetail();
     }
     return true;
 }
@@ -175,14 +166,8 @@ void MemoList::onPortrait(int index, eng::TouchEventKind kind) {
 void MemoList::closeDetail() {
     shell::playEffect("cancel8.mp3", 0.65f);
     if (eng::PageView* pages = getPageView()) pages->setTouchEnabled(true);
-    if (eng::Layer* detail = getBackGround1()) {
-        detail->removeAllChildren(true);
-        detail->removeFromParent(true);
-    }
+    setBackGround1(renewDetailLayer(getBackGround1()));
     detailOpen = false;
-    eng::Layer* fresh = eng::Layer::create();
-    getBackGround()->addChild(fresh);
-    setBackGround1(fresh);
     setText(nullptr);
     panelOpen = true;
     memoText.clear();

@@ -9,19 +9,20 @@
 #include "shell/screen_kit.h"
 
 namespace {
-constexpr MissionRequest kMission1[] = {
-    {"Bart", "Bart_Mission", "9_EventNo_5", 5, "Bart_Mission1", "mission1"},
+// A counter is the giver's event record of the target line, but Jesse's: a plain key the dialogue sets.
+const MissionRequest kMission1[] = {
+    {"Bart", "Bart_Mission", keys::eventRecord(9, 5), 5, "Bart_Mission1", "mission1"},
     {"Jesse", "Jesse_Mission", "41_EventNo_Item", 2, "Jesse_Mission1", "mission2"},
-    {"Leroy", "Leroy_Mission", "15_EventNo_8", 8, "Leroy_Mission1", "mission3"},
-    {"Max", "Max_Mission", "31_EventNo_11", 11, "Max_Mission1", "mission4"},
-    {"Sid", "Sid_Mission", "19_EventNo_6", 6, "Sid_Mission1", "mission5"},
+    {"Leroy", "Leroy_Mission", keys::eventRecord(15, 8), 8, "Leroy_Mission1", "mission3"},
+    {"Max", "Max_Mission", keys::eventRecord(31, 11), 11, "Max_Mission1", "mission4"},
+    {"Sid", "Sid_Mission", keys::eventRecord(19, 6), 6, "Sid_Mission1", "mission5"},
 };
-constexpr MissionRequest kMission2[] = {
-    {"Bart", "Bart_Mission2", "9_EventNo2_5", 5, "Bart_Mission3", "mission6"},
-    {"Sammy", "Sammy_Mission2", "34_EventNo2_4", 4, "Sammy_Mission3", "mission7"},
-    {"Leroy", "Leroy_Mission2", "15_EventNo2_6", 6, "Leroy_Mission3", "mission8"},
-    {"Robin", "Robin_Mission2", "39_EventNo2_120", 120, "Robin_Mission3", "mission9"},
-    {"Sid", "Sid_Mission2", "19_EventNo2_3", 3, "Sid_Mission3", "mission10"},
+const MissionRequest kMission2[] = {
+    {"Bart", "Bart_Mission2", keys::eventRecord2(9, 5), 5, "Bart_Mission3", "mission6"},
+    {"Sammy", "Sammy_Mission2", keys::eventRecord2(34, 4), 4, "Sammy_Mission3", "mission7"},
+    {"Leroy", "Leroy_Mission2", keys::eventRecord2(15, 6), 6, "Leroy_Mission3", "mission8"},
+    {"Robin", "Robin_Mission2", keys::eventRecord2(39, 120), 120, "Robin_Mission3", "mission9"},
+    {"Sid", "Sid_Mission2", keys::eventRecord2(19, 3), 3, "Sid_Mission3", "mission10"},
 };
 } // namespace
 
@@ -44,19 +45,8 @@ int currentMission() { return keys::missionNumber(); }
 
 bool Mission::onTouchBegan(eng::Touch* touch) {
     const eng::Vec2 p = touch->location;
-    if (iconContains(p) && allFlagsClear() && !panelOpen) {
-        setMissionMenu(true);
-        setSwallowing(true);
-        shell::playEffect("enter17.mp3", 0.65f);
-        buildContent();
-        showTitle(true);
-        panelOpen = true;
-        notifyOpened();
-    }
-    if (panelOpen) {
-        eng::Sprite* closeIcon = getCloseIcon();
-        if (closeIcon && closeIcon->worldBoundingBox().containsPoint(p)) close();
-    }
+    if (iconContains(p) && allFlagsClear() && !panelOpen) openPanel(&Panel::setMissionMenu, [this] { buildContent(); });
+    if (panelOpen && closeIconContains(p)) close();
     return true;
 }
 

@@ -13,7 +13,7 @@
 struct MissionRequest {
     const char* giver;
     const char* startFlag;
-    const char* counter;
+    std::string counter;
     int target;
     const char* clearFlag;
     const char* recordFlag;

@@ -44,11 +44,7 @@ bool Panel::initPanel(const Look& look) {
     return true;
 }
 
-bool Panel::iconContains(eng::Vec2 p) const {
-    eng::Node* node = getMapNode();
-    eng::Node* icon = node ? node->childByTag(kIconTag) : nullptr;
-    return icon && icon->worldBoundingBox().containsPoint(p);
-}
+bool Panel::iconContains(eng::Vec2 p) const { return childContains(getMapNode(), kIconTag, p); }
 
 eng::Label* Panel::title() const { return dynamic_cast<eng::Label*>(childByTag(kTitleTag)); }
 
@@ -62,6 +58,26 @@ void Panel::setSwallowing(bool on) {
 
 void Panel::notifyOpened() {
     if (opened_) opened_();
+}
+
+void Panel::openPanel(void (Panel::*setMenu)(bool), const std::function<void()>& build) {
+    shell::playEffect("enter17.mp3", 0.65f);
+    (this->*setMenu)(true);
+    setSwallowing(true);
+    showTitle(true);
+    build();
+    panelOpen = true;
+    notifyOpened();
+}
+
+eng::Layer* Panel::renewDetailLayer(eng::Layer* detail) {
+    if (detail) {
+        detail->removeAllChildren(true);
+        detail->removeFromParent(true);
+    }
+    eng::Layer* fresh = eng::Layer::create();
+    getBackGround()->addChild(fresh);
+    return fresh;
 }
 
 eng::Sprite* Panel::placeCloseIcon(eng::Node* parent, float globalZ, int tag) {

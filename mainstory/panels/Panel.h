@@ -72,10 +72,23 @@ protected:
     // The closed panel: volumes, MapLayer/MapNode/BackGround, icon, hidden title, listener.
     bool initPanel(const Look& look);
     bool iconContains(eng::Vec2 p) const;
+    bool closeIconContains(eng::Vec2 p) const { return contains(getCloseIcon(), p); }
+    // Whether p lies on the child `tag` of `parent`; false when either is missing.
+    static bool childContains(const eng::Node* parent, int tag, eng::Vec2 p) {
+        return parent && contains(parent->childByTag(tag), p);
+    }
+    static bool contains(const eng::Node* node, eng::Vec2 p) {
+        return node && node->worldBoundingBox().containsPoint(p);
+    }
     eng::Label* title() const;
     void showTitle(bool on);
     void setSwallowing(bool on);
     void notifyOpened();
+    // Opens the closed panel on a tap of its icon: the sound, its menu flag, touches swallowed,
+    // the title, then `build` makes the content; the field hears of it once all stands.
+    void openPanel(void (Panel::*setMenu)(bool), const std::function<void()>& build);
+    // Throws the detail layer away (when there is one) and returns an empty one on BackGround.
+    eng::Layer* renewDetailLayer(eng::Layer* detail);
     // The close icon of an opening, made once (content is replaced, never piled up).
     eng::Sprite* placeCloseIcon(eng::Node* parent, float globalZ, int tag);
     static eng::Sprite* picture(const std::string& file, eng::Vec2 at, float globalZ);

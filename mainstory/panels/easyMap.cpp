@@ -64,15 +64,11 @@ void easyMap::upFile(const std::string& name) { floorFile = name; }
 bool easyMap::onTouchBegan(eng::Touch* touch) {
     const eng::Vec2 p = touch->location;
     if (iconContains(p) && allFlagsClear() && !panelOpen) {
-        shell::playEffect("enter17.mp3", 0.65f);
-        setSwallowing(true);
-        setMapMenu(true);
-        showTitle(true);
-        filenames();
-        panelOpen = true;
-        makeTabs();
-        placeCloseIcon(getBackground(), 22, eng::kInvalidTag);
-        notifyOpened();
+        openPanel(&Panel::setMapMenu, [this] {
+            filenames();
+            makeTabs();
+            placeCloseIcon(getBackground(), 22, eng::kInvalidTag);
+        });
     }
     if (!panelOpen) return true;
     for (int n = 1; n <= 3; ++n) {
@@ -86,8 +82,7 @@ bool easyMap::onTouchBegan(eng::Touch* touch) {
         shell::playEffect("Book02-1.mp3", 1.0f);
         break;
     }
-    eng::Sprite* closeIcon = getCloseIcon();
-    if (closeIcon && closeIcon->worldBoundingBox().containsPoint(p)) close();
+    if (closeIconContains(p)) close();
     return true;
 }
 

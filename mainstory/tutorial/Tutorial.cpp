@@ -30,18 +30,7 @@ bool Tutorial::init() {
     SaveData::saveBool("Tutorial_Button", false);
     SaveData::saveBool("touch_cntrl", false);
     SaveData::saveBool("Tutorial_first", false);
-
-    setBoxLayer(eng::Layer::create());
-    addChild(BoxLayer);
-    setTutorialLayer(eng::Layer::create());
-    addChild(TutorialLayer);
-
-    tutorial::startMusic();
-    tutorial::addPictureAndBox(TutorialLayer, BoxLayer);
-
-    listener_ = shell::listenForTouches(this,
-                                        {.began = [this](eng::Touch* t) { return onTouchBegan(t); },
-                                         .ended = [this](eng::Touch* t) { onTouchEnded(t); }});
+    listener_ = tutorial::buildScreen(this);
     return true;
 }
 

@@ -14,16 +14,7 @@ eng::Scene* Tutorial2::createScene() { return eng::sceneWithLayer<Tutorial2>(); 
 bool Tutorial2::init() {
     if (!eng::Layer::init()) return false;
     SaveData::saveBool("Tutorial2_Button", false);
-    setBoxLayer(eng::Layer::create());
-    addChild(BoxLayer);
-    setTutorialLayer(eng::Layer::create());
-    addChild(TutorialLayer);
-    tutorial::startMusic();
-    tutorial::addPictureAndBox(TutorialLayer, BoxLayer);
-
-    listener_ = shell::listenForTouches(this,
-                                        {.began = [this](eng::Touch* t) { return onTouchBegan(t); },
-                                         .ended = [this](eng::Touch* t) { onTouchEnded(t); }});
+    listener_ = tutorial::buildScreen(this);
     return true;
 }
 

@@ -26,6 +26,7 @@
 #include "engine/scene/node.h"
 #include "shell/GameApplication.h"
 #include "shell/SaveData.h"
+#include "support/screen_support.h"
 
 namespace dialogue_test {
 
@@ -60,22 +61,15 @@ protected:
     std::filesystem::path dir;
 
     void SetUp() override {
-        static std::atomic<int> counter{0};
         eng::Engine::reset();
-        dir = std::filesystem::temp_directory_path() /
-              ("osterlake-dialogue-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(dir);
+        dir = testsupport::numberedFolder("dialogue");
         std::filesystem::create_directories(dir / "data");
         eng::Files::setResourceRoot(dir.string());
         eng::Files::clearSearchPaths();
         eng::Files::addSearchPath(std::string(OSTERLAKE_PACK_DIR) + "/fonts");
         eng::Files::dropLookupCache();
         eng::Files::setWritableFolder((dir / "data").string());
-        eng::KeyValueStore::shared().close();
-        eng::KeyValueStore::shared().open((dir / "data" / "store.sqlite").string());
-        eng::Engine::get().setDesignResolution(eng::Size(375, 667), eng::FitMode::ShowWhole);
-        eng::Audio::clearCalls();
-        eng::clearLog();
+        testsupport::openScratchStore(dir / "data" / "store.sqlite");
     }
 
     void TearDown() override {
@@ -88,12 +82,7 @@ protected:
     }
 
     // The stand-in pack as the resource root, with the game's own search paths.
-    void usePack() {
-        eng::Files::setResourceRoot(OSTERLAKE_PACK_DIR);
-        eng::Files::clearSearchPaths();
-        for (const std::string& path : GameApplication::searchPaths()) eng::Files::addSearchPath(path);
-        eng::Files::dropLookupCache();
-    }
+    void usePack() { testsupport::useGamePack(OSTERLAKE_PACK_DIR); }
 
     void writeFile(const std::string& rel, const std::string& text) {
         std::filesystem::path p = dir / rel;
@@ -149,20 +138,8 @@ protected:
         eng::Engine::get().stepFrame();
     }
 
-    static int effects(const std::string& file, float gain) {
-        int n = 0;
-        for (const eng::AudioCall& c : eng::Audio::calls())
-            if (c.op == "playEffect" && c.file == file && c.gain == gain && !c.loop && c.pitch == 1.0f &&
-                c.pan == 0.0f)
-                ++n;
-        return n;
-    }
-    static int effectsOf(const std::string& file) {
-        int n = 0;
-        for (const eng::AudioCall& c : eng::Audio::calls())
-            if (c.op == "playEffect" && c.file == file) ++n;
-        return n;
-    }
+    static int effects(const std::string& file, float gain) { return testsupport::plainEffects(file, gain); }
+    static int effectsOf(const std::string& file) { return testsupport::effectsOf(file); }
     static int logCount(const std::string& text) {
         int n = 0;
         for (const eng::LogEntry& e : eng::logEntries())

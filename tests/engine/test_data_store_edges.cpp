@@ -64,4 +64,30 @@ TEST(DataStoreEdges, AFileThatTakesNoWriteIsMovedAside) {
     EXPECT_TRUE(std::filesystem::exists(dir / "store.db.corrupt-1"));
 }
 
+// Damage SQLite's quick check misses: a key twice, keys out of order. Such a file is moved aside
+// too, or a removal would leave a row behind or a look-up miss a value just written.
+TEST(DataStoreEdges, FilesWithMisplacedKeysAreMovedAside) {
+    for (const char* key : {"Guard_Rank1", "AAAAAAAAAAA"}) {
+        SCOPED_TRACE(key);
+        datatest::TempDir dir;
+        eng::KeyValueStore& kv = eng::KeyValueStore::shared();
+        ASSERT_TRUE(kv.open(dir / "store.db"));
+        kv.setString("Guard_Rank1", "S");
+        kv.setBool("NextMission", true);
+        kv.close();
+        std::string bytes = datatest::slurp(dir / "store.db");
+        const std::size_t at = bytes.find("NextMission");
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, 11, key); // as long: the page stays well formed
+        std::ofstream(dir / "store.db", std::ios::binary | std::ios::trunc) << bytes;
+        ASSERT_TRUE(kv.open(dir / "store.db"));
+        kv.remove("Guard_Rank1");
+        kv.setInt("NextMission", 2);
+        EXPECT_FALSE(kv.has("Guard_Rank1"));
+        EXPECT_EQ(kv.getInt("NextMission"), 2);
+        kv.close();
+        EXPECT_TRUE(std::filesystem::exists(dir / "store.db.corrupt-1"));
+    }
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include "engine/scene/engine.h"
 #include "shell/GameApplication.h"
 #include "shell/SaveData.h"
+#include "support/screen_support.h"
 
 namespace endingtest {
 
@@ -21,14 +22,7 @@ void PrintTo(const Write& w, std::ostream* os) {
     *os << w.key << "=" << (w.value.isNull() ? "(removed)" : w.value.asString());
 }
 
-eng::Node* findByTag(eng::Node* root, int tag) {
-    if (!root) return nullptr;
-    for (eng::Node* c : root->children()) {
-        if (c->tag() == tag) return c;
-        if (eng::Node* d = findByTag(c, tag)) return d;
-    }
-    return nullptr;
-}
+eng::Node* findByTag(eng::Node* root, int tag) { return testsupport::findByTag(root, tag); }
 
 eng::Node* findByName(eng::Node* root, const std::string& name) {
     if (!root) return nullptr;

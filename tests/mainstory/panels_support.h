@@ -25,6 +25,7 @@
 #include "mainstory/panels/Mission.h"
 #include "shell/GameApplication.h"
 #include "shell/SaveData.h"
+#include "support/screen_support.h"
 
 namespace panels_test {
 
@@ -33,22 +34,11 @@ protected:
     std::filesystem::path dir;
 
     void SetUp() override {
-        static std::atomic<int> counter{0};
         eng::Engine::reset();
-        dir = std::filesystem::temp_directory_path() /
-              ("osterlake-panels-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        eng::Files::setResourceRoot(OSTERLAKE_PACK_DIR);
-        eng::Files::clearSearchPaths();
-        for (const std::string& path : GameApplication::searchPaths()) eng::Files::addSearchPath(path);
-        eng::Files::dropLookupCache();
+        dir = testsupport::numberedFolder("panels");
+        testsupport::useGamePack(OSTERLAKE_PACK_DIR);
         eng::Files::setWritableFolder(dir.string());
-        eng::KeyValueStore::shared().close();
-        eng::KeyValueStore::shared().open((dir / "store.sqlite").string());
-        eng::Engine::get().setDesignResolution(eng::Size(375, 667), eng::FitMode::ShowWhole);
-        eng::Audio::clearCalls();
-        eng::clearLog();
+        testsupport::openScratchStore(dir / "store.sqlite");
     }
 
     void TearDown() override {
@@ -64,12 +54,7 @@ protected:
             if (e.message.find(part) != std::string::npos) return true;
         return false;
     }
-    static int effects(const std::string& file) {
-        int n = 0;
-        for (const eng::AudioCall& c : eng::Audio::calls())
-            if (c.op == "playEffect" && c.file == file) ++n;
-        return n;
-    }
+    static int effects(const std::string& file) { return testsupport::effectsOf(file); }
 };
 
 class FieldTest : public StoreTest {

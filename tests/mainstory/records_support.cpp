@@ -1,6 +1,5 @@
 #include "mainstory/records_support.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "engine/core/files.h"
@@ -12,50 +11,18 @@
 #include "engine/scene/audio.h"
 #include "shell/GameApplication.h"
 #include "shell/SaveData.h"
+#include "support/screen_support.h"
 
 namespace recordstest {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string tempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "osterlake-records-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    return std::string(made ? made : pattern.c_str()) + "/";
-}
-
-} // namespace
-
-eng::Node* findByTag(eng::Node* root, int tag) {
-    if (!root) return nullptr;
-    for (eng::Node* child : root->children()) {
-        if (child->tag() == tag) return child;
-        if (eng::Node* deeper = findByTag(child, tag)) return deeper;
-    }
-    return nullptr;
-}
+eng::Node* findByTag(eng::Node* root, int tag) { return testsupport::findByTag(root, tag); }
 
 void ScreenTest::SetUp() {
-    eng::Engine::reset();
-    eng::dropUnusedMedia();
     eng::FrameCache::shared().clear();
-    eng::Engine::get().setFrameDrawer(&eng::SoftwareRenderer::shared());
-    data_ = tempFolder();
-    eng::Files::setWritableFolder(data_);
-    eng::KeyValueStore::shared().close();
-    SaveData::openStore();
-    eng::Files::setResourceRoot(OSTERLAKE_PACK_DIR);
-    eng::Files::clearSearchPaths();
-    eng::PlatformBridge::clear();
-    eng::Audio::clearCalls();
-    eng::clearLog();
-
-    eng::Engine& e = eng::Engine::get();
-    if (!e.hasView()) e.createView("records");
-    e.setFrameInterval(1.0f / 60.0f);
-    e.setDesignResolution(kDesignSize, eng::FitMode::ShowWhole);
-    for (const std::string& path : GameApplication::searchPaths()) eng::Files::addSearchPath(path);
+    data_ = testsupport::freshGame("records");
+    testsupport::prepareDisplay("records");
 }
 
 void ScreenTest::TearDown() {
@@ -109,51 +76,26 @@ void ScreenTest::drag(eng::Vec2 from, eng::Vec2 to) {
     frames(1);
 }
 
-eng::Node* ScreenTest::find(std::initializer_list<int> tags) const {
-    eng::Node* node = eng::Engine::get().runningScene();
-    for (int tag : tags) {
-        node = findByTag(node, tag);
-        if (!node) return nullptr;
-    }
-    return node;
-}
+eng::Node* ScreenTest::find(std::initializer_list<int> tags) const { return testsupport::findInRunningScene(tags); }
 
 void ScreenTest::tapNode(eng::Node* node) {
     ASSERT_NE(node, nullptr);
     tap(node->worldBoundingBox().center());
 }
 
-std::string ScreenTest::rootClass() const {
-    eng::Scene* s = eng::Engine::get().runningScene();
-    eng::Node* r = s ? s->rootLayer() : nullptr;
-    return r ? r->className() : std::string();
-}
+std::string ScreenTest::rootClass() const { return testsupport::runningRootClass(); }
 
 std::size_t ScreenTest::depth() const { return eng::Engine::get().stackDepth(); }
 
-int ScreenTest::effects(const std::string& file, float gain) const {
-    int n = 0;
-    for (const eng::AudioCall& c : eng::Audio::calls())
-        n += c.op == "playEffect" && c.file == file && c.gain == gain && !c.loop && c.pitch == 1.0f && c.pan == 0.0f;
-    return n;
-}
+int ScreenTest::effects(const std::string& file, float gain) const { return testsupport::plainEffects(file, gain); }
 
 void ScreenTest::usePackWithout(const std::string& name) {
     const fs::path pack(OSTERLAKE_PACK_DIR);
     const std::string found = eng::Files::fullPath(name);
     ASSERT_FALSE(found.empty()) << name << " is not in the pack";
     const fs::path relative = fs::path(found).lexically_normal().lexically_relative(pack.lexically_normal());
-    const std::string root = tempFolder();
+    const std::string root = testsupport::linkPackCopy(pack, relative, std::nullopt, "records");
     copies_.push_back(root);
-    // Links to every entry, except along the way down to the one file, which is left out.
-    fs::path from = pack, to = root;
-    for (auto part = relative.begin(); part != relative.end(); ++part) {
-        for (const auto& entry : fs::directory_iterator(from))
-            if (entry.path().filename() != *part) fs::create_symlink(entry.path(), to / entry.path().filename());
-        from /= *part;
-        to /= *part;
-        if (std::next(part) != relative.end()) fs::create_directory(to);
-    }
     eng::Files::setResourceRoot(root);
     eng::Files::dropLookupCache();
 }

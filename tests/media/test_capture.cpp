@@ -10,31 +10,17 @@ namespace {
 using namespace eng;
 using namespace mediatest;
 
-class Capture : public ::testing::Test {
+class Capture : public SavedPictureTest {
 protected:
     void SetUp() override {
-        Engine::reset();
-        Engine::get().setFrameDrawer(&SoftwareRenderer::shared());
-        setPlatformEventObserver([this](const std::string& kind, const std::string& detail) {
-            if (kind == "file") files.push_back(detail);
+        runScene([](Scene* scene) {
+            auto stripes = [](int x, int y) { return packRGBA(x * 8, y * 4, 128, 255); };
+            Sprite* s = Sprite::createFromTexture(Texture::createFromImage(makeImage(30, 60, stripes), ""));
+            s->setPosition(Vec2(100, 200));
+            s->setRotation(20);
+            scene->addChild(s);
         });
-        Scene* scene = Scene::create();
-        auto stripes = [](int x, int y) { return packRGBA(x * 8, y * 4, 128, 255); };
-        Sprite* s = Sprite::createFromTexture(Texture::createFromImage(makeImage(30, 60, stripes), ""));
-        s->setPosition(Vec2(100, 200));
-        s->setRotation(20);
-        scene->addChild(s);
-        Engine::get().runFirstScene(scene);
-        Engine::get().stepFrame();
     }
-    void TearDown() override {
-        finishCaptures();
-        setPlatformEventObserver(nullptr);
-        Engine::get().setFrameDrawer(nullptr);
-        Engine::reset();
-    }
-    ScratchResources res;
-    std::vector<std::string> files;
 };
 
 TEST_F(Capture, ScreenPngDecodesToTheFrameBuffer) {

@@ -6,13 +6,17 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/media/canvas.h"
+#include "engine/media/capture.h"
 #include "engine/media/label.h"
 #include "engine/media/sprite.h"
 #include "engine/media/texture.h"
+#include "engine/platform/bridge.h"
+#include "engine/scene/engine.h"
 
 namespace mediatest {
 
@@ -98,5 +102,31 @@ inline std::string hex(uint32_t p) {
     std::snprintf(b, sizeof b, "%08x", p);
     return b;
 }
+
+// A running scene on the software renderer in a scratch folder, noting every file the platform
+// is told of, for the tests of pictures saved from the screen.
+class SavedPictureTest : public ::testing::Test {
+protected:
+    // Call from SetUp: `fill` adds the scene's contents before the first frame.
+    void runScene(const std::function<void(eng::Scene*)>& fill) {
+        eng::Engine::reset();
+        eng::Engine::get().setFrameDrawer(&eng::SoftwareRenderer::shared());
+        eng::setPlatformEventObserver([this](const std::string& kind, const std::string& detail) {
+            if (kind == "file") files.push_back(detail);
+        });
+        eng::Scene* scene = eng::Scene::create();
+        fill(scene);
+        eng::Engine::get().runFirstScene(scene);
+        eng::Engine::get().stepFrame();
+    }
+    void TearDown() override {
+        eng::finishCaptures();
+        eng::setPlatformEventObserver(nullptr);
+        eng::Engine::get().setFrameDrawer(nullptr);
+        eng::Engine::reset();
+    }
+    ScratchResources res;
+    std::vector<std::string> files;
+};
 
 }  // namespace mediatest

@@ -11,30 +11,17 @@ namespace {
 using namespace eng;
 using namespace mediatest;
 
-class RenderTextureTest : public ::testing::Test {
+class RenderTextureTest : public SavedPictureTest {
 protected:
     void SetUp() override {
-        Engine::reset();
-        Engine::get().setFrameDrawer(&SoftwareRenderer::shared());
-        setPlatformEventObserver([this](const std::string& kind, const std::string& detail) {
-            if (kind == "file") files.push_back(detail);
-        });
         // The screen shows a green square the share picture must not contain.
-        Scene* scene = Scene::create();
-        Sprite* onScreen = Sprite::createFromTexture(Texture::createFromImage(makeImage(375, 667, [](int, int) { return kGreen; }), ""));
-        onScreen->setPosition(Vec2(187.5f, 333.5f));
-        scene->addChild(onScreen);
-        Engine::get().runFirstScene(scene);
-        Engine::get().stepFrame();
+        runScene([](Scene* scene) {
+            Sprite* onScreen = Sprite::createFromTexture(
+                Texture::createFromImage(makeImage(375, 667, [](int, int) { return kGreen; }), ""));
+            onScreen->setPosition(Vec2(187.5f, 333.5f));
+            scene->addChild(onScreen);
+        });
     }
-    void TearDown() override {
-        finishCaptures();
-        setPlatformEventObserver(nullptr);
-        Engine::get().setFrameDrawer(nullptr);
-        Engine::reset();
-    }
-    ScratchResources res;
-    std::vector<std::string> files;
 };
 
 TEST_F(RenderTextureTest, WindowSizedShareSavedWithSuccess) {

@@ -17,7 +17,8 @@ namespace {
 
 const fs::path kPack = fs::u8path(OSTERLAKE_PACK_DIR);
 const fs::path kChecker = fs::u8path(OSTERLAKE_SOURCE_DIR) / "tools" / "check-pack";
-const char* const kRules[] = {"side-events", "side-reach", "side-next", "side-items", "side-memos", "side-suspects"};
+const char* const kRules[] = {"side-events", "side-reach", "side-next",    "side-items",
+                              "side-memos",  "side-suspects", "side-frames"};
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -67,14 +68,18 @@ const std::vector<Breakage>& breakages() {
          [](const fs::path& d) {
              replaceOnce(d / fs::u8path("FirstStory/StoryFull_MemberList.plist"), "<string>Roman</string>", "<string>Romeo</string>");
          }},
+        {"a suspect's card figure short of a frame", "side-frames",
+         [](const fs::path& d) { replaceOnce(d / "SideStory/Heros.plist", "<key>Jack_0_2.png</key>", "<key>Jack_0_9.png</key>"); }},
+        {"a member on no floor", "side-reach",
+         [](const fs::path& d) { replaceOnce(d / kSecond, "value=\"Jonas\"", "value=\"Jonah\""); }},
     };
     return cases;
 }
 
 class SidePackRules : public ::testing::TestWithParam<std::size_t> {};
 
-// One case a test, so that the runs of the checker go in parallel; only the side story's folder
-// is copied, the others are linked.
+// One case a test, so that the runs of the checker go in parallel; only the side story's folders
+// are copied, the others are linked.
 TEST_P(SidePackRules, NameTheirRuleWhenBroken) {
     const Breakage& c = breakages()[GetParam()];
     SCOPED_TRACE(c.name);
@@ -84,7 +89,7 @@ TEST_P(SidePackRules, NameTheirRuleWhenBroken) {
     fs::create_directories(work);
     for (const auto& entry : fs::directory_iterator(kPack)) {
         const fs::path to = work / entry.path().filename();
-        if (entry.path().filename() == "FirstStory")
+        if (entry.path().filename() == "FirstStory" || entry.path().filename() == "SideStory")
             fs::copy(entry.path(), to, fs::copy_options::recursive);
         else if (entry.is_directory())
             fs::create_directory_symlink(entry.path(), to);

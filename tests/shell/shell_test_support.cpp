@@ -1,8 +1,6 @@
 #include "shell/shell_test_support.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -20,14 +18,11 @@
 #include "shell/GameApplication.h"
 #include "shell/SaveData.h"
 #include "shell/TitleScene.h"
+#include "support/screen_support.h"
 
 namespace shelltest {
 
-std::string makeTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "osterlake-shell-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    return std::string(made ? made : pattern.c_str()) + "/";
-}
+std::string makeTempFolder() { return testsupport::makeTempFolder("shell"); }
 
 void removeFolder(const std::string& path) {
     std::error_code ec;
@@ -53,30 +48,12 @@ std::vector<eng::Filter> filtersOf(eng::Node* node) {
 
 const char* filterName(eng::Filter f) { return f == eng::Filter::Nearest ? "nearest" : "linear"; }
 
-eng::Node* findByTag(eng::Node* root, int tag) {
-    if (!root) return nullptr;
-    for (eng::Node* child : root->children()) {
-        if (child->tag() == tag) return child;
-        if (eng::Node* deeper = findByTag(child, tag)) return deeper;
-    }
-    return nullptr;
-}
+eng::Node* findByTag(eng::Node* root, int tag) { return testsupport::findByTag(root, tag); }
 
 void ShellTest::SetUp() {
-    eng::Engine::reset();
-    // Filtering belongs to the shared textures and atlases: start each test from fresh ones.
-    eng::dropUnusedMedia();
-    eng::Engine::get().setFrameDrawer(&eng::SoftwareRenderer::shared());
-    data_ = makeTempFolder();
-    eng::Files::setWritableFolder(data_);
-    eng::KeyValueStore::shared().close();
-    SaveData::openStore();
-    eng::Files::setResourceRoot(OSTERLAKE_PACK_DIR);
-    eng::Files::clearSearchPaths();
-    eng::PlatformBridge::clear();
-    eng::Audio::clearCalls();
+    // Filtering belongs to the shared textures and atlases: the fresh game starts from fresh ones.
+    data_ = testsupport::freshGame("shell");
     eng::clearOpenedUrls();
-    eng::clearLog();
     installStoryScreens();  // as the boot does, so the title can open them
 }
 
@@ -101,32 +78,13 @@ void ShellTest::usePackCopy(const std::string& name, const std::optional<std::st
     const fs::path target = fs::path(found).lexically_normal();
     const fs::path relative = target.lexically_relative(pack.lexically_normal());
     ASSERT_TRUE(!relative.empty() && *relative.begin() != "..") << found << " lies outside the pack";
-    const std::string root = makeTempFolder();
+    const std::string root = testsupport::linkPackCopy(pack, relative, content, "shell");
     packCopies_.push_back(root);
-
-    // Link every entry of the pack, except along the way down to the one file: those folders
-    // are made anew and filled with links to their other entries.
-    fs::path from = pack, to = root;
-    for (auto part = relative.begin(); part != relative.end(); ++part) {
-        for (const auto& entry : fs::directory_iterator(from)) {
-            if (entry.path().filename() != *part) fs::create_symlink(entry.path(), to / entry.path().filename());
-        }
-        from /= *part;
-        to /= *part;
-        if (std::next(part) != relative.end()) fs::create_directory(to);
-    }
-    if (content) std::ofstream(to, std::ios::binary) << *content;
     eng::Files::setResourceRoot(root);
     eng::Files::dropLookupCache();
 }
 
-void ShellTest::prepareDisplay() {
-    eng::Engine& e = eng::Engine::get();
-    if (!e.hasView()) e.createView("newgame");
-    e.setFrameInterval(1.0f / 60.0f);
-    e.setDesignResolution(kDesignSize, eng::FitMode::ShowWhole);
-    for (const std::string& path : GameApplication::searchPaths()) eng::Files::addSearchPath(path);
-}
+void ShellTest::prepareDisplay() { testsupport::prepareDisplay("newgame"); }
 
 void ShellTest::runTitle() {
     prepareDisplay();
@@ -145,14 +103,7 @@ void ShellTest::tap(eng::Vec2 at) {
     frames(1);
 }
 
-eng::Node* ShellTest::find(std::initializer_list<int> tags) const {
-    eng::Node* node = eng::Engine::get().runningScene();
-    for (int tag : tags) {
-        node = findByTag(node, tag);
-        if (!node) return nullptr;
-    }
-    return node;
-}
+eng::Node* ShellTest::find(std::initializer_list<int> tags) const { return testsupport::findInRunningScene(tags); }
 
 void ShellTest::tapTag(std::initializer_list<int> tags) {
     eng::Node* node = find(tags);
@@ -165,21 +116,12 @@ int ShellTest::sceneTag() const {
     return s ? s->tag() : -2;
 }
 
-std::string ShellTest::rootClass() const {
-    eng::Scene* s = eng::Engine::get().runningScene();
-    eng::Node* root = s ? s->rootLayer() : nullptr;
-    return root ? root->className() : std::string();
-}
+std::string ShellTest::rootClass() const { return testsupport::runningRootClass(); }
 
 std::size_t ShellTest::depth() const { return eng::Engine::get().stackDepth(); }
 
 bool ShellTest::soundPlayed(const std::string& file, float gain) const {
-    for (const eng::AudioCall& c : eng::Audio::calls()) {
-        if (c.op == "playEffect" && c.file == file && c.gain == gain && !c.loop && c.pitch == 1.0f && c.pan == 0.0f) {
-            return true;
-        }
-    }
-    return false;
+    return testsupport::plainEffects(file, gain) > 0;
 }
 
 std::size_t ShellTest::effectCount() const {

@@ -6,6 +6,7 @@ FLOORS = ["FirstStory/map/1Fα.tmx", "FirstStory/map/2F.tmx"]
 LINES = "FirstStory/Story_Lines.plist"
 MEMBERS = "FirstStory/Story_MemberList.plist"
 SUSPECTS = "FirstStory/StoryFull_MemberList.plist"
+SHEETS = ["SideStory/Heros.plist"] + ["charcter/%s.plist" % s for s in ("Walk", "Hero", "Seat", "Other", "Clock")]
 
 
 def characters(checker, rel):
@@ -64,9 +65,12 @@ def check(ch):
                 if n not in reached:
                     reached.add(n)
                     todo.append(n)
+        on_floor = {o.get("Name") for o in objects}
         for n in names:
             if n not in reached:
                 ch.fail("side-reach", "%s is opened by no talk of a character open before" % n)
+            if n not in on_floor:
+                ch.fail("side-reach", "%s stands on no floor" % n)
 
     items = sorted({o.get("Item", "") for o in objects} - {"kara"})
     if len(items) > 3:
@@ -89,3 +93,17 @@ def check(ch):
     first = suspects.get("Member", [[]])[0] if isinstance(suspects, dict) and suspects.get("Member") else []
     if len(first) < 35 or "Roman" not in first:
         ch.fail("side-suspects", "%s needs 35 names with Roman (has %d)" % (SUSPECTS, len(first)))
+
+    # Figures are made of four frames each: pose 0 on the map and the suspects' cards, 2 for a
+    # talk partner, 1 for the hero.
+    frames = set()
+    for rel in SHEETS:
+        pl = ch.read_plist(rel)
+        if isinstance(pl, dict) and isinstance(pl.get("frames"), dict):
+            frames |= set(pl["frames"])
+    needed = [(n, 0) for n in sorted(set(first) | {o.get("Name", "") for o in objects})]
+    needed += [(o.get("Name", ""), 2) for o in objects] + [("Hero", 1)]
+    for name, pose in sorted(set(needed)):
+        missing = [i for i in range(4) if "%s_%d_%d.png" % (name, pose, i) not in frames]
+        if missing:
+            ch.fail("side-frames", "%s has no pose %d frames %s" % (name, pose, missing))

@@ -28,14 +28,11 @@
 #include "mainstory/field/Stage1Scene.h"
 #include "shell/GameApplication.h"
 #include "shell/SaveData.h"
+#include "support/screen_support.h"
 
 namespace fieldtest {
 
-inline std::string makeTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "osterlake-field-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    return std::string(made ? made : pattern.c_str()) + "/";
-}
+inline std::string makeTempFolder() { return testsupport::makeTempFolder("field"); }
 
 class FieldTest : public ::testing::Test {
 protected:
@@ -69,30 +66,13 @@ protected:
         nextmap = 0;
     }
 
-    void usePack(const std::string& root) {
-        eng::Files::setResourceRoot(root);
-        eng::Files::clearSearchPaths();
-        for (const std::string& path : GameApplication::searchPaths()) eng::Files::addSearchPath(path);
-        eng::Files::dropLookupCache();
-    }
+    void usePack(const std::string& root) { testsupport::useGamePack(root); }
 
     // A copy of the pack (by links) as the resource root, with `content` in place of the file at
     // `rel`; the way down to it is made of folders of links.
     void usePackWith(const std::string& rel, const std::string& content) {
-        namespace fs = std::filesystem;
-        const fs::path pack(OSTERLAKE_PACK_DIR);
-        const std::string root = makeTempFolder();
+        const std::string root = testsupport::linkPackCopy(OSTERLAKE_PACK_DIR, rel, content, "field");
         extraFolders_.push_back(root);
-        const fs::path relative(rel);
-        fs::path from = pack, to = root;
-        for (auto part = relative.begin(); part != relative.end(); ++part) {
-            for (const auto& entry : fs::directory_iterator(from))
-                if (entry.path().filename() != *part) fs::create_symlink(entry.path(), to / entry.path().filename());
-            from /= *part;
-            to /= *part;
-            if (std::next(part) != relative.end()) fs::create_directory(to);
-        }
-        std::ofstream(to, std::ios::binary) << content;
         usePack(root);
     }
     static std::string readPackFile(const std::string& rel) {
@@ -169,12 +149,7 @@ protected:
     eng::Sprite* knob() const { return field()->getJoystick(); }
     std::string knobPicture() const { return knob()->shownFile(); }
 
-    int effectsOf(const std::string& file) const {
-        int n = 0;
-        for (const eng::AudioCall& c : eng::Audio::calls())
-            if (c.op == "playEffect" && c.file == file) ++n;
-        return n;
-    }
+    int effectsOf(const std::string& file) const { return testsupport::effectsOf(file); }
     bool stopped(int id) const {
         for (const eng::AudioCall& c : eng::Audio::calls())
             if (c.op == "stopEffect" && c.id == id) return true;
