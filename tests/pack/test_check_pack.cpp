@@ -14,35 +14,17 @@
 
 #include <unistd.h>
 
+#include "pack/pack_support.h"
 #include "support/manifest_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kPack = fs::u8path(OSTERLAKE_PACK_DIR);
-const fs::path kChecker = fs::u8path(OSTERLAKE_SOURCE_DIR) / "tools" / "check-pack";
+using namespace packtest;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
-void writeFile(const fs::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
-// Replaces the first occurrence of `from`; fails the test when it is absent.
-void replaceOnce(const fs::path& p, const std::string& from, const std::string& to) {
-    std::string text = readFile(p);
-    auto at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from << " not in " << p;
-    text.replace(at, from.size(), to);
-    writeFile(p, text);
-}
 
 // Sets attributes of the first tag at or after `after` (e.g. an object group's first object).
 void setAttributes(const fs::path& p, const std::string& after,
@@ -59,17 +41,6 @@ void setAttributes(const fs::path& p, const std::string& after,
     writeFile(p, t);
 }
 
-struct CheckRun {
-    int status;
-    std::string output;
-};
-
-CheckRun check(const fs::path& dir) {
-    const fs::path log = dir.parent_path() / (dir.filename().string() + ".log");
-    const std::string cmd = "'" + kChecker.string() + "' '" + dir.string() + "' > '" + log.string() + "' 2>&1";
-    int rc = std::system(cmd.c_str());
-    return {rc, readFile(log)};
-}
 
 class CheckPack : public ::testing::Test {
 protected:

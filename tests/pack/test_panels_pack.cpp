@@ -9,31 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include "pack/pack_support.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kPack = fs::u8path(OSTERLAKE_PACK_DIR);
-const fs::path kChecker = fs::u8path(OSTERLAKE_SOURCE_DIR) / "tools" / "check-pack";
+using namespace packtest;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
-void writeFile(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-}
 
-void replaceOnce(const fs::path& p, const std::string& from, const std::string& to) {
-    std::string text = readFile(p);
-    auto at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from << " not in " << p;
-    text.replace(at, from.size(), to);
-    writeFile(p, text);
-}
 
 const fs::path kMemo1 = fs::u8path("Memo1/M1_囚人メモ.csv");
 const fs::path kMemo2 = fs::u8path("Memo2/M2_囚人メモ.csv");

@@ -11,19 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include "pack/pack_support.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kPack = fs::u8path(OSTERLAKE_PACK_DIR);
-const fs::path kChecker = fs::u8path(OSTERLAKE_SOURCE_DIR) / "tools" / "check-pack";
+using namespace packtest;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 struct Breakage {
     const char* name;
@@ -75,20 +70,11 @@ TEST_P(RecordsPackRules, NameTheirRuleWhenBroken) {
     SCOPED_TRACE(c.name);
     const fs::path work = fs::temp_directory_path() /
                           ("osterlake-records-pack-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
-    fs::remove_all(work);
-    fs::create_directories(work);
-    for (const auto& entry : fs::directory_iterator(kPack)) {
-        const fs::path to = work / entry.path().filename();
-        if (entry.path().filename() == c.folder)
-            fs::copy(entry.path(), to, fs::copy_options::recursive);
-        else
-            fs::create_directory_symlink(entry.path(), to);
-    }
+    linkedCopy(work, {c.folder});
     c.apply(work);
-    const fs::path log = work.string() + ".log";
-    const std::string cmd = "'" + kChecker.string() + "' '" + work.string() + "' > '" + log.string() + "' 2>&1";
-    const int status = std::system(cmd.c_str());
-    const std::string out = readFile(log);
+    const CheckRun run = check(work);
+    const int status = run.status;
+    const std::string out = run.output;
     if (!c.rule) {
         for (const char* rule : {"records", "record-screen", "puzzle", "tutorial"})
             EXPECT_EQ(out.find(std::string("check-pack: ") + rule + ":"), std::string::npos) << out;
@@ -96,7 +82,6 @@ TEST_P(RecordsPackRules, NameTheirRuleWhenBroken) {
         EXPECT_NE(status, 0);
         EXPECT_NE(out.find(std::string("check-pack: ") + c.rule + ":"), std::string::npos) << out;
     }
-    fs::remove(log);
     fs::remove_all(work);
 }
 

@@ -11,29 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include "pack/pack_support.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kPack = fs::u8path(OSTERLAKE_PACK_DIR);
-const fs::path kChecker = fs::u8path(OSTERLAKE_SOURCE_DIR) / "tools" / "check-pack";
+using namespace packtest;
 const char* const kRules[] = {"side-events", "side-reach", "side-next",    "side-items",
                               "side-memos",  "side-suspects", "side-frames"};
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
-void replaceOnce(const fs::path& p, const std::string& from, const std::string& to) {
-    std::string t = readFile(p);
-    const auto at = t.find(from);
-    ASSERT_NE(at, std::string::npos) << from << " not in " << p;
-    t.replace(at, from.size(), to);
-    std::ofstream(p, std::ios::binary | std::ios::trunc) << t;
-}
 
 struct Breakage {
     const char* name;
@@ -85,29 +73,17 @@ TEST_P(SidePackRules, NameTheirRuleWhenBroken) {
     SCOPED_TRACE(c.name);
     const fs::path work = fs::temp_directory_path() /
                           ("osterlake-side-pack-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
-    fs::remove_all(work);
-    fs::create_directories(work);
-    for (const auto& entry : fs::directory_iterator(kPack)) {
-        const fs::path to = work / entry.path().filename();
-        if (entry.path().filename() == "FirstStory" || entry.path().filename() == "SideStory")
-            fs::copy(entry.path(), to, fs::copy_options::recursive);
-        else if (entry.is_directory())
-            fs::create_directory_symlink(entry.path(), to);
-        else
-            fs::create_symlink(entry.path(), to);
-    }
+    linkedCopy(work, {"FirstStory", "SideStory"});
     c.apply(work);
-    const fs::path log = work.string() + ".log";
-    const std::string cmd = "'" + kChecker.string() + "' '" + work.string() + "' > '" + log.string() + "' 2>&1";
-    const int status = std::system(cmd.c_str());
-    const std::string out = readFile(log);
+    const CheckRun run = check(work);
+    const int status = run.status;
+    const std::string out = run.output;
     if (!c.rule) {
         for (const char* rule : kRules) EXPECT_EQ(out.find(std::string("check-pack: ") + rule + ":"), std::string::npos) << out;
     } else {
         EXPECT_NE(status, 0);
         EXPECT_NE(out.find(std::string("check-pack: ") + c.rule + ":"), std::string::npos) << out;
     }
-    fs::remove(log);
     fs::remove_all(work);
 }
 
