@@ -6,23 +6,11 @@
 #include <zlib.h>
 
 #include "fuzz/fuzz_maps.h"
+#include "support/base64_support.h"
 
 namespace {
 
-std::string base64(const std::vector<unsigned char>& in) {
-    static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (std::size_t i = 0; i < in.size(); i += 3) {
-        unsigned v = (unsigned)in[i] << 16;
-        if (i + 1 < in.size()) v |= (unsigned)in[i + 1] << 8;
-        if (i + 2 < in.size()) v |= in[i + 2];
-        out += abc[(v >> 18) & 63];
-        out += abc[(v >> 12) & 63];
-        out += i + 1 < in.size() ? abc[(v >> 6) & 63] : '=';
-        out += i + 2 < in.size() ? abc[v & 63] : '=';
-    }
-    return out;
-}
+using testsupport::base64;
 
 // windowBits 15: zlib; 31: gzip.
 std::vector<unsigned char> deflated(const std::vector<unsigned char>& in, int windowBits) {
