@@ -65,7 +65,7 @@ json& choiceStep(json& route) {
 const std::vector<Breakage>& breakages() {
     const std::vector<std::string> route = {kRoute};
     static const std::vector<Breakage> cases = {
-        {"unbroken", {kRoute, "images", "M1", "M2", "Memo1", "Memo2"}, nullptr, [](const fs::path&) {}},
+        {"unbroken", route, nullptr, [](const fs::path&) {}},
         {"the route is no JSON", route, "route-file", [](const fs::path& d) { writeFile(d / kRoute, "{\"mission1\": ["); }},
         {"a talk without its line", route, "route-file",
          [](const fs::path& d) { editRoute(d, [](json& r) { r["mission2"]["steps"][0].erase("line"); }); }},
