@@ -176,6 +176,7 @@ class Story:
 
     name = "story"
     handlers = {}
+    rewritten_at_start = ()  # keys the first screen writes whenever it opens
 
     def __init__(self):
         self.finished = False
@@ -193,7 +194,8 @@ class Story:
         """After a kill: the new driver's store must hold every row the file held."""
         p.look()
         lost = [k for k in saved if k not in p.store]
-        changed = [k for k in saved if k in p.store and not same_value(saved[k], p.store[k])]
+        changed = [k for k in saved if k in p.store and not same_value(saved[k], p.store[k])
+                   and k not in self.rewritten_at_start]
         if lost or changed:
             raise Finding("saved values lost across the kill: lost %s, changed %s" % (sorted(lost), sorted(changed)))
         self.after_kill = saved

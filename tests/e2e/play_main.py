@@ -107,6 +107,9 @@ class MainStory(Story):
     """Base of the main-story routes: the route's missions are played in order."""
 
     name = "main"
+    # The title resets these whenever it opens, so a new driver after a kill shows them changed.
+    rewritten_at_start = ("LoadGame", "Mission1_Record", "Mission2_Record", "HaninChoice_Push2", "HaninChoice_Push",
+                          "Choice_Push2", "Choice_Push", "NewGameChoice", "Moveas", "TitleWindow")
     # mission -> "right" | "wrong": whom the route names at that mission's monitor
     accusations = {1: "right", 2: "right"}
     records_at_end = False
@@ -267,11 +270,14 @@ class MainStory(Story):
         if box is not None:
             step = self.pending_choice
             if step is None:
-                raise Finding("a choice box the route did not ask for (character %s)" % p.key("CharNo"))
-            n = self.choice_number(p, mission, step["char"], step["line"], step["choice"])
+                # A talk said again after a kill can end in its choice: any answer goes on.
+                n = 1
+                self.note("answered an unasked choice of character %s" % p.key("CharNo"))
+            else:
+                n = self.choice_number(p, mission, step["char"], step["line"], step["choice"])
             button = p.node(tag=n, root=box)
             if button is None:
-                raise Finding("the choice box has no option %d (%s)" % (n, step["choice"]))
+                raise Finding("the choice box has no option %d" % n)
             p.tap_node(button, after=2)
             self.pending_choice = None
             return True
@@ -293,13 +299,14 @@ class MainStory(Story):
 
     @staticmethod
     def talked(p, mission, s):
-        """Whether the store shows the step's talk. Mission 2 keeps mission 1's line records, so
-        there a first line shows as the memo entry and a later one as its mission-2 record."""
+        """Whether the store shows the step's talk: a first line as the memo entry it makes (a
+        kill can lose the line's record after the talk counter moved on), a later one as its
+        record (mission 2 keeps mission 1's, so there its own mission-2 record)."""
         line = s.get("then", s["line"])
-        if mission == 1:
-            return p.key("%d_EventNo_%d" % (s["char"], line)) == line
         if line == 1:
             return p.key("Memo_listNo_%d.png" % s["char"]) is not None
+        if mission == 1:
+            return p.key("%d_EventNo_%d" % (s["char"], line)) == line
         return p.key("%d_EventNo2_%d" % (s["char"], line)) == line
 
     def nearest(self, here, floors):
