@@ -157,9 +157,14 @@ class MainStory(Story):
 
     def title(self, p):
         self.tables(p)
-        if not self.started:
+        if not self.started or p.key("newgame") is not True:
+            # A new game: on a fresh folder (or one a kill left before the tutorial stored
+            # anything) straight into the opening, whose movie plays out.
             self.started = True
-            p.tap_tag(10, after=2)      # new game, on a fresh folder straight into the opening
+            p.tap_tag(10, after=2)
+            if p.key("GAMESTART") is True:
+                p.look()
+                p.tap_tag(24, after=2)  # "yes" to starting again
             p.wait_for_scene("Tutorial", most=400)
             return
         ended = [m for m in self.outcomes if m not in self.title_after]
