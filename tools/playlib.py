@@ -46,10 +46,14 @@ class Player:
 
     def frames(self, n):
         """Plays n frames; at the kill frame plays up to it and raises Killed."""
-        n = int(n)
-        if n <= 0:
+        self.command(None, int(n))
+
+    def command(self, line, n):
+        """Sends a command that plays n frames (None: just frames); a kill frame inside it
+        plays up to that frame instead and raises Killed."""
+        if n <= 0 and line is None:
             return
-        if self.kill_at is not None and self.frame + n >= self.kill_at:
+        if self.kill_at is not None and self.frame + n >= self.kill_at and (line is None or self.frame + n > self.kill_at):
             part = self.kill_at - self.frame
             if part > 0:
                 self.send("frames %d" % part)
@@ -57,7 +61,7 @@ class Player:
             self.kill_at = None
             self.look()  # the driver has drawn the frame before the kill lands
             raise Killed()
-        self.send("frames %d" % n)
+        self.send(line if line is not None else "frames %d" % n)
         self.frame += n
 
     def kill(self):
@@ -122,9 +126,8 @@ class Player:
     # ---- touching ------------------------------------------------------------------------------
 
     def tap(self, x, y, after=2):
-        self.send("down 0 %.1f %.1f" % (x, y))
-        self.frames(1)
-        self.send("up 0 %.1f %.1f" % (x, y))
+        """The driver's tap: down, a frame, up, a frame."""
+        self.command("tap %.1f %.1f" % (x, y), 2)
         self.frames(after)
 
     def tap_node(self, n, after=2):
@@ -132,11 +135,11 @@ class Player:
 
     def tap_tag(self, *tags, after=2):
         """A tap on the centre of the node at the tag path, as the driver's tap-tag finds it."""
-        self.send("tap-tag " + " ".join(str(t) for t in tags))
+        self.command("tap-tag " + " ".join(str(t) for t in tags), 2)
         self.frames(after)
 
     def tap_name(self, name, after=2):
-        self.send("tap-name " + name)
+        self.command("tap-name " + name, 2)
         self.frames(after)
 
     def drag(self, points, frames_each=1, hold=0, finger=1):
@@ -173,6 +176,7 @@ class Story:
 
     name = "story"
     handlers = {}
+    rewritten_at_start = ()  # keys the first screen writes whenever it opens
 
     def __init__(self):
         self.finished = False
@@ -184,12 +188,14 @@ class Story:
 
     def begin(self, p):
         """Called once on the first driver, before the loop (set-up of a starting point)."""
+        p.frames(2)
 
     def resumed(self, p, saved):
         """After a kill: the new driver's store must hold every row the file held."""
         p.look()
         lost = [k for k in saved if k not in p.store]
-        changed = [k for k in saved if k in p.store and not same_value(saved[k], p.store[k])]
+        changed = [k for k in saved if k in p.store and not same_value(saved[k], p.store[k])
+                   and k not in self.rewritten_at_start]
         if lost or changed:
             raise Finding("saved values lost across the kill: lost %s, changed %s" % (sorted(lost), sorted(changed)))
         self.after_kill = saved

@@ -391,7 +391,8 @@ def expected_geometry(ch, fd):
     out = {
         "cell": [fd.cw, fd.ch], "grid": [fd.W, fd.H], "start": centres(1000),
         "npcs": {str(code): centres(code) for code in (P.floor_codes(fd.mission, fd.name) if fd.name in P.FLOORS else [])},
-        "exits": [{"id": i, "rect": list(r), "direction": d} for i, r, d in fd.exits],
+        "exits": [{"id": i, "rect": list(r), "direction": d, "to": P.EXIT_TABLE.get(i)} for i, r, d in fd.exits],
+        "walls": [list(cell) for cell in sorted(fd.walls)],
         "entries": [{"id": i, "point": list(p)} for i, p in fd.entries],
         "doors": [{"picture": pic, "rect": list(r)} for pic, r in door_rects(ch, fd)],
         "items": [{"no": int(pr.get("ItemNo", 0) or 0), "name": pr.get("ItemName", ""), "rect": list(r)}

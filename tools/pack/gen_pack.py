@@ -403,8 +403,9 @@ class Floor:
         out = {
             "cell": [CELL, CELL], "grid": [self.W, self.H], "start": centres(1000),
             "npcs": {str(code): centres(code) for code in P.floor_codes(m, self.name)},
-            "exits": [{"id": i, "rect": [c * CELL, r * CELL, w * CELL, h * CELL], "direction": d}
-                      for (i, d, c, r, w, h) in L["exits"]],
+            "exits": [{"id": i, "rect": [c * CELL, r * CELL, w * CELL, h * CELL], "direction": d,
+                       "to": P.EXIT_TABLE[i]} for (i, d, c, r, w, h) in L["exits"]],
+            "walls": [list(cell) for cell in self.walls()],
             "entries": [{"id": i, "point": list(self.centre(c, r))} for (i, c, r) in L["starts"]],
             "doors": [], "items": [],
         }

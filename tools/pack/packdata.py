@@ -9,8 +9,11 @@ SEARCH_PATHS = [
 FLOORS = ["1Fα.tmx", "2F.tmx", "Ground.tmx", "Work_warehouse2.tmx", "Juiler_room_C.tmx",
           "Medical_office.tmx", "Cell.tmx"]
 
-# The only file at the pack's root: the floors' geometry for tests, by floor path.
+# The only files at the pack's root: the floors' geometry for tests, by floor path, and the
+# route a player can take through both missions.
 GEOMETRY_FILE = "manifest.json"
+ROUTE_FILE = "route.json"
+ROOT_FILES = (GEOMETRY_FILE, ROUTE_FILE)
 # Floors whose "Flag" group the field reads for doors.
 DOOR_FLOORS = ("1Fα.tmx", "2F.tmx", "Ground.tmx")
 
