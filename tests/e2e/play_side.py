@@ -18,6 +18,7 @@ FLOORS = ("FirstStory/map/1Fα.tmx", "FirstStory/map/2F.tmx")
 CULPRIT = "Roman"          # the game's right answer
 FREE = ("NULL", "kara")    # free item and memo slots
 MIKE = "Mike"
+OPENING, CLOSING = 1001, 1200  # Mike's opening and closing talks
 
 # Tags of the side story's hub layer the route reads.
 T_HUB, T_MAP, T_BOX, T_CURTAIN = 0, 500, 50, 9999
@@ -64,6 +65,20 @@ class Cast:
             self.order = [n for group in plistlib.load(f)["Member"] for n in group]
         with open(find_file(pack, "FirstStory/StoryFull_MemberList.plist"), "rb") as f:
             self.suspects = plistlib.load(f)["Member"][0]
+        # The first line of every talk the route has: each member's own, Mike's opening, closing
+        # and final talk.
+        with open(find_file(pack, "FirstStory/Story_Lines.plist"), "rb") as f:
+            lines = plistlib.load(f)
+        self.openers = {}
+        for name, m in self.members.items():
+            # Mike's own talk is done by his opening talk; the route has his three others.
+            wanted = {("EventNo", "Text"): m["event"]} if name != MIKE else {
+                ("EventNo", "Text"): OPENING, ("EventNo3", "Text3"): CLOSING, ("EventNo2", "Text2"): m["event2"]}
+            for (ev, text), number in wanted.items():
+                entry = next((e for e in lines.get(name, []) if e.get(ev) == number and text in e), None)
+                if entry is None:
+                    raise Finding("the pack has no talk of %s for %d" % (name, number))
+                self.openers["%s %d" % (name, number)] = entry[text].split("\\n")[0]
         if CULPRIT not in self.suspects or CULPRIT not in self.members:
             raise Finding("the pack's side story has no %s to name" % CULPRIT)
 
@@ -97,6 +112,8 @@ class SideStory(Story):
         self.files = {}             # the save files as last read
         self.at_kill = None
         self.accusations = []
+        self.talks = []             # the first page of every talk seen
+        self.talked_since = False   # a talk was had since the running game's last accusation
 
     # ---- the loop ------------------------------------------------------------------------------
 
@@ -121,6 +138,7 @@ class SideStory(Story):
                 raise Finding("%s changed across the kill: %r, now %r" % (name, rows, now.get(name)))
         # What the game held only in memory is gone; the report too, unless it was left.
         self.final_heard = False
+        self.talked_since = False
         self.last = None
         self.killed_after_report = self.reported
 
@@ -224,14 +242,14 @@ class SideStory(Story):
         if talk is None or not talk.get("text"):
             return p.frames(5)
         if self.last != "talk":
-            self.note_talk(p, talk)
             p.frames(45)  # the typing starts 0.7 s after the box opens
+            p.look()
+            talk = p.node(cls="Talk", root=self.hub(p))
+            if talk is not None:
+                self.talks.append(talk.get("text") or "")
         self.last = "talk"
+        self.talked_since = self.final_heard
         p.tap_node(box, after=3)
-
-    def note_talk(self, p, talk):
-        self.talks = getattr(self, "talks", [])
-        self.talks.append(talk["text"].split("\n")[0])
 
     def on_popup(self, p):
         if self.last != "popup":
@@ -300,6 +318,8 @@ class SideStory(Story):
             # has gone and then within 15 frames; after a floor change after 15 frames.
             self.last = "explore"
             return p.frames(50)
+        if self.talked_since:
+            raise Finding("after a wrong accusation a finished talk led back to the map, not to the accusation")
         self.check_labels(p, labels)
         self.check_handed_over()
         recs = self.records()
@@ -407,6 +427,7 @@ class SideStory(Story):
 
     def on_accusation(self, p, accuse):
         self.final_heard = True
+        self.talked_since = False
         want = self.suspect()
         card = self.node(p, T_CARD)
         if card is not None:
@@ -496,6 +517,9 @@ class SideStory(Story):
             raise Finding("memos at the end: %s" % sorted(self.held("memolist.plist", "Memo")))
         if not is_true(p.key("All_End", False)):
             raise Finding("the closing talk is not stored (All_End)")
+        unseen = sorted(k for k, first in self.cast.openers.items() if not any(t.startswith(first) for t in self.talks))
+        if unseen:
+            raise Finding("talks never shown: %s" % unseen)
 
     handlers = {"TitleScene": on_title, "SideMainScene": on_select, "MultiLayerScene": on_side}
 
