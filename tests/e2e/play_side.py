@@ -525,8 +525,10 @@ class SideStory(Story):
 
 
 class SideStoryWrongFirst(SideStory):
-    """The side story with a wrong accusation first: the failed movie, back on the map, a
-    finished talk leads to the accusation again, then the right one and the report."""
+    """The side story with a wrong accusation first, then the right one and the report.
+
+    The wrong one plays the failed movie and returns to the map with nothing lost; a finished
+    talk then leads straight back to the accusation."""
 
     name = "side_wrong"
     wrong_first = True
