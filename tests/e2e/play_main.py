@@ -12,6 +12,7 @@ from playlib import Story
 
 HERO_TAG, MAP_TAG = 1995, 100
 BLACK_LAYER, CHOICE_BOX = 150, 101
+MEMO_PANEL, PANEL_ICON, MEMO_DETAIL, MEMO_BACK = 601, 12, 1000, 50
 STEP = 5            # map points a frame at full speed (a drag longer than 78 points)
 DRAG_FROM = (187.0, 330.0)
 PAGE_TAP = (187.0, 450.0)
@@ -125,6 +126,7 @@ class MainStory(Story):
         self.talks = 0
         self.items = 0
         self.title_after = {}    # mission -> what the title's continue led to after its end
+        self.memos_seen = set()  # missions whose memo panel was read before the monitor
 
     # ---- tables ----------------------------------------------------------------------------------
 
@@ -244,10 +246,36 @@ class MainStory(Story):
         if unseen:
             self.walk_to_floor(p, floor, pos, self.nearest(path, unseen))
             return
+        if mission not in self.memos_seen:
+            self.read_memos(p, mission)
+            return
         if floor.monitor is None:
             self.walk_to_floor(p, floor, pos, floor.folder + "1Fα.tmx")
             return
         self.to_monitor(p, floor, pos, layer)
+
+    def read_memos(self, p, mission):
+        """The memo panel, as a player checks whom he knows about before the monitor: each name
+        the route will name has a portrait there, whose memo opens and closes again."""
+        p.tap_tag(BLACK_LAYER, MEMO_PANEL, PANEL_ICON, after=4)
+        p.look()
+        panel = p.node(tag=MEMO_PANEL)
+        for name in self.route["mission%d" % mission][self.accusations[mission]]:
+            portrait = p.node(cls="Button", name=name, root=panel)
+            if portrait is None:
+                raise Finding("mission %d: no portrait of %s in the memo panel" % (mission, name))
+            p.tap_node(portrait, after=2)
+            p.look()
+            if p.node(tag=MEMO_DETAIL, root=p.node(tag=MEMO_PANEL)) is None:
+                raise Finding("mission %d: %s's memo did not open" % (mission, name))
+            p.tap_tag(BLACK_LAYER, MEMO_PANEL, MEMO_BACK, after=2)
+        p.look()
+        close = next((n for n in p.nodes(cls="Sprite", root=p.node(tag=MEMO_PANEL))
+                      if n.get("texture") == "closeicon.png"), None)
+        if close is None:
+            raise Finding("the memo panel has no close icon")
+        p.tap_node(close, after=4)
+        self.memos_seen.add(mission)
 
     @staticmethod
     def map_layer(t, tmap):

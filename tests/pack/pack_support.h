@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace packtest {
 
@@ -52,8 +54,8 @@ inline CheckRun check(const fs::path& dir) {
     return r;
 }
 
-// A pack at `work` whose named top folders are copies (to be broken) and the rest links.
-inline void linkedCopy(const fs::path& work, std::initializer_list<std::string> copied) {
+// A pack at `work` whose named top folders or files are copies (to be broken) and the rest links.
+inline void linkedCopy(const fs::path& work, const std::vector<std::string>& copied) {
     fs::remove_all(work);
     fs::create_directories(work);
     for (const auto& entry : fs::directory_iterator(kPack)) {
@@ -64,6 +66,27 @@ inline void linkedCopy(const fs::path& work, std::initializer_list<std::string> 
         else if (entry.is_directory()) fs::create_directory_symlink(entry.path(), to);
         else fs::create_symlink(entry.path(), to);
     }
+}
+
+// One breakage case: the checker over a linked copy (`copied` entries copied whole) broken by
+// `apply`. With a rule it must fail and name it; without, none of the area's `rules` is named.
+inline void expectBreakage(const std::string& area, std::size_t index, const std::vector<std::string>& copied,
+                           const std::function<void(const fs::path&)>& apply, const char* rule,
+                           const std::vector<std::string>& rules) {
+    const fs::path work = fs::temp_directory_path() / ("osterlake-" + area + "-pack-" + std::to_string(::getpid()) +
+                                                       "-" + std::to_string(index));
+    linkedCopy(work, copied);
+    apply(work);
+    const CheckRun run = check(work);
+    if (!rule) {
+        EXPECT_EQ(run.status, 0) << run.output;
+        for (const std::string& r : rules)
+            EXPECT_EQ(run.output.find("check-pack: " + r + ":"), std::string::npos) << run.output;
+    } else {
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.output.find(std::string("check-pack: ") + rule + ":"), std::string::npos) << run.output;
+    }
+    fs::remove_all(work);
 }
 
 } // namespace packtest

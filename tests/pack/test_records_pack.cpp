@@ -68,21 +68,7 @@ class RecordsPackRules : public ::testing::TestWithParam<std::size_t> {};
 TEST_P(RecordsPackRules, NameTheirRuleWhenBroken) {
     const Breakage& c = breakages()[GetParam()];
     SCOPED_TRACE(c.name);
-    const fs::path work = fs::temp_directory_path() /
-                          ("osterlake-records-pack-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
-    linkedCopy(work, {c.folder});
-    c.apply(work);
-    const CheckRun run = check(work);
-    const int status = run.status;
-    const std::string out = run.output;
-    if (!c.rule) {
-        for (const char* rule : {"records", "record-screen", "puzzle", "tutorial"})
-            EXPECT_EQ(out.find(std::string("check-pack: ") + rule + ":"), std::string::npos) << out;
-    } else {
-        EXPECT_NE(status, 0);
-        EXPECT_NE(out.find(std::string("check-pack: ") + c.rule + ":"), std::string::npos) << out;
-    }
-    fs::remove_all(work);
+    expectBreakage("records", GetParam(), {c.folder}, c.apply, c.rule, {"records", "record-screen", "puzzle", "tutorial"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordsPackRules, ::testing::Range<std::size_t>(0, breakages().size()));

@@ -18,7 +18,7 @@ namespace {
 
 using namespace packtest;
 
-const char* const kRules[] = {"route-file",  "route-talks",  "route-lines", "route-choices",
+const std::string kRules[] = {"route-file",  "route-talks",  "route-lines", "route-choices",
                               "route-items", "route-accuse", "route-floors"};
 
 struct Breakage {
@@ -202,26 +202,7 @@ class RoutePackRules : public ::testing::TestWithParam<std::size_t> {};
 TEST_P(RoutePackRules, NameTheirRuleWhenBroken) {
     const Breakage& c = breakages()[GetParam()];
     SCOPED_TRACE(c.name);
-    const fs::path work = fs::temp_directory_path() /
-                          ("osterlake-route-pack-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
-    linkedCopy(work, std::initializer_list<std::string>{});
-    // linkedCopy takes a fixed list; copy this case's own entries over their links.
-    for (const std::string& name : c.copied) {
-        const fs::path to = work / fs::u8path(name);
-        fs::remove(to);
-        fs::copy(kPack / fs::u8path(name), to, fs::copy_options::recursive);
-    }
-    c.apply(work);
-    const CheckRun run = check(work);
-    if (!c.rule) {
-        EXPECT_EQ(run.status, 0) << run.output;
-        for (const char* rule : kRules)
-            EXPECT_EQ(run.output.find(std::string("check-pack: ") + rule + ":"), std::string::npos) << run.output;
-    } else {
-        EXPECT_NE(run.status, 0);
-        EXPECT_NE(run.output.find(std::string("check-pack: ") + c.rule + ":"), std::string::npos) << run.output;
-    }
-    fs::remove_all(work);
+    expectBreakage("route", GetParam(), c.copied, c.apply, c.rule, {std::begin(kRules), std::end(kRules)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RoutePackRules, ::testing::Range<std::size_t>(0, breakages().size()));

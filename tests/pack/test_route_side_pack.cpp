@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -55,18 +54,7 @@ class RouteSidePackRules : public ::testing::TestWithParam<std::size_t> {};
 TEST_P(RouteSidePackRules, NameTheirRuleWhenBroken) {
     const Breakage& c = breakages()[GetParam()];
     SCOPED_TRACE(c.name);
-    const fs::path work = fs::temp_directory_path() /
-                          ("osterlake-route-side-pack-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
-    linkedCopy(work, {"FirstStory", "SideStory"});
-    c.apply(work);
-    const CheckRun run = check(work);
-    if (!c.rule) {
-        for (const char* rule : kRules) EXPECT_EQ(run.output.find(std::string("check-pack: ") + rule + ":"), std::string::npos) << run.output;
-    } else {
-        EXPECT_NE(run.status, 0);
-        EXPECT_NE(run.output.find(std::string("check-pack: ") + c.rule + ":"), std::string::npos) << run.output;
-    }
-    fs::remove_all(work);
+    expectBreakage("route-side", GetParam(), {"FirstStory", "SideStory"}, c.apply, c.rule, {std::begin(kRules), std::end(kRules)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RouteSidePackRules, ::testing::Range<std::size_t>(0, breakages().size()));

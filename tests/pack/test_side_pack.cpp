@@ -71,20 +71,7 @@ class SidePackRules : public ::testing::TestWithParam<std::size_t> {};
 TEST_P(SidePackRules, NameTheirRuleWhenBroken) {
     const Breakage& c = breakages()[GetParam()];
     SCOPED_TRACE(c.name);
-    const fs::path work = fs::temp_directory_path() /
-                          ("osterlake-side-pack-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
-    linkedCopy(work, {"FirstStory", "SideStory"});
-    c.apply(work);
-    const CheckRun run = check(work);
-    const int status = run.status;
-    const std::string out = run.output;
-    if (!c.rule) {
-        for (const char* rule : kRules) EXPECT_EQ(out.find(std::string("check-pack: ") + rule + ":"), std::string::npos) << out;
-    } else {
-        EXPECT_NE(status, 0);
-        EXPECT_NE(out.find(std::string("check-pack: ") + c.rule + ":"), std::string::npos) << out;
-    }
-    fs::remove_all(work);
+    expectBreakage("side", GetParam(), {"FirstStory", "SideStory"}, c.apply, c.rule, {std::begin(kRules), std::end(kRules)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SidePackRules, ::testing::Range<std::size_t>(0, breakages().size()));
