@@ -17,9 +17,16 @@ eng::KeyValueStore& store() {
 
 constexpr int kHighestNumber = keys::kHighestWipedNumber;
 
+bool held = false;
+
+void commit(eng::KeyValueStore& s) {
+    if (!held) s.flush();
+}
+
 } // namespace
 
 void SaveData::openStore() {
+    held = false;  // a store opened afresh starts with nothing held
     eng::KeyValueStore& s = eng::KeyValueStore::shared();
     if (!s.isOpen()) s.open(storePath());
 }
@@ -29,13 +36,13 @@ std::string SaveData::storePath() { return eng::Files::writableFolder() + "store
 void SaveData::saveInt(const std::string& key, int value) {
     eng::KeyValueStore& s = store();
     s.setInt(key, value);
-    s.flush();
+    commit(s);
 }
 
 void SaveData::saveBool(const std::string& key, bool value) {
     eng::KeyValueStore& s = store();
     s.setBool(key, value);
-    s.flush();
+    commit(s);
 }
 
 void SaveData::saveString(const std::string& key, const eng::RcString* value) {
@@ -45,7 +52,7 @@ void SaveData::saveString(const std::string& key, const eng::RcString* value) {
 void SaveData::saveFileName(const std::string& key, const std::string& value) {
     eng::KeyValueStore& s = store();
     s.setString(key, value);
-    s.flush();
+    commit(s);
 }
 
 int SaveData::loadInt(const std::string& key) { return store().getInt(key, 0); }
@@ -57,8 +64,20 @@ std::string SaveData::loadString(const std::string& key) { return store().getStr
 void SaveData::DeleteKey(const std::string& key) {
     eng::KeyValueStore& s = store();
     s.remove(key);
-    s.flush();
+    commit(s);
 }
+
+void SaveData::holdWrites() { held = true; }
+
+void SaveData::releaseWrites() {
+    if (!held) return;
+    held = false;
+    // A store closed meanwhile (a restart) has already dropped or committed what was held.
+    eng::KeyValueStore& s = eng::KeyValueStore::shared();
+    if (s.isOpen()) s.flush();
+}
+
+bool SaveData::writesHeld() { return held; }
 
 void SaveData::DeleteVec() {
     eng::KeyValueStore& s = store();

@@ -91,6 +91,7 @@ void Stage1Scene::setMapInfo(MapInfo* v) { MapInfo_.reset(v); }
 void Stage1Scene::setEaseWalk(EaseWalkTo* v) { EaseWalk_.reset(v); }
 
 Stage1Scene::~Stage1Scene() {
+    SaveData::releaseWrites();
     if (walkSoundOn) eng::Audio::stopEffect(static_cast<int>(walkSoundId));
     if (MyListener_) eng::Engine::get().touches().remove(MyListener_);
     for (eng::Action* a : walkActions)
@@ -786,6 +787,8 @@ void Stage1Scene::touchesEnded(const std::vector<eng::Touch*>& touches) {
             MapLayer_->toNodeSpace(l) == touchBeganPoint) {
             // The partner goes to the decision, so a mob row resumes the inmate being talked to.
             testNPC* partner = npcNamed(partnerName);
+            // The decision already stores once-only records: the talk's writes go in together.
+            SaveData::holdWrites();
             pendingLine = Judgment::GetEvent(nullptr, touchBeganPoint, Hero_, partner ? partner : TestNPC_.get(),
                                              partnerName, golds_, missionNo);
             talkRunning = true;
@@ -811,8 +814,9 @@ void Stage1Scene::releaseDrag() {
 }
 
 void Stage1Scene::onExit() {
-    // Covered by another screen, the drag's end never comes.
+    // Covered by another screen, the drag's end never comes; nor, for now, a talk's end.
     releaseDrag();
+    SaveData::releaseWrites();
     eng::Layer::onExit();
 }
 
@@ -1000,6 +1004,7 @@ void Stage1Scene::NpcDirect() {
 
 void Stage1Scene::Serifget(int s) {
     talkRunning = true;
+    SaveData::holdWrites();
     eng::Node* box = BoxLayer_ ? BoxLayer_->childByTag(kMessageBoxTag) : nullptr;
     const eng::Vec2 boxAt = box ? box->position() : eng::Vec2(visible().width / 2, visible().height / 2 + 190);
     if (box) {
@@ -1071,6 +1076,7 @@ void Stage1Scene::onTalkFinished() {
     memoUpdate(pendingLine);
     pendingLine = 0;
     if (Itemes_) Itemes_->itemSet();
+    SaveData::releaseWrites();
 }
 
 void Stage1Scene::test_savename(int c, int e) {

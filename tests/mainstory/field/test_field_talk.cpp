@@ -64,6 +64,40 @@ TEST_F(FieldTalk, ATapOnTheKnobTalksAndTheFinishStoresTheRecord) {
     }
 }
 
+// A kill in the middle of a talk: the once-only record the decision stores (Kyle's line about the
+// note) must not outlive the end that stores the line and releases the pills, or the pills could
+// never come again. A kill after the end keeps both.
+TEST_F(FieldTalk, AKillMidTalkLosesTheWholeTalkAndAFinishedTalkKeepsAll) {
+    for (bool finished : {false, true}) {
+        SCOPED_TRACE(finished ? "killed after the end" : "killed mid-talk");
+        TearDown();
+        SetUp();
+        SaveData::saveFileName("ItemName_19", "Kyleの部屋で見つけたメモ");
+        SaveData::saveInt("14_EventNo1", 2);  // Kyle's first line was had
+        Stage1Scene* f = start(1, "1Fα.tmx");
+        testNPC* kyle = npc("Kyle");
+        ASSERT_NE(kyle, nullptr);
+        teleport(kyle->position());
+        for (int i = 0; i < 40 && !f->isPartnerHeld(); ++i) frames(1);
+        ASSERT_TRUE(f->isPartnerHeld());
+        tap(knobAt());
+        ASSERT_TRUE(f->isTalkRunning());
+        ASSERT_EQ(f->getPendingLine(), 20);
+        EXPECT_TRUE(SaveData::writesHeld());
+        if (finished) {
+            tapThrough();
+            ASSERT_FALSE(f->isTalkRunning());
+            EXPECT_FALSE(SaveData::writesHeld());
+        }
+        eng::KeyValueStore::shared().closeWithoutCommit();
+        SaveData::openStore();
+        EXPECT_EQ(SaveData::loadInt("14_EventNo_20"), finished ? 20 : 0);
+        EXPECT_EQ(SaveData::loadInt("EventNo_20"), finished ? 20 : 0);
+        // What was stored before the talk is there either way.
+        EXPECT_EQ(SaveData::loadString("ItemName_19"), "Kyleの部屋で見つけたメモ");
+    }
+}
+
 TEST_F(FieldTalk, AFingerThatSlidOrMissedTheKnobStartsNoTalk) {
     Stage1Scene* f = heldTom(1);
     const eng::Vec2 k = knobAt();
