@@ -127,6 +127,11 @@ class MainStory(Story):
         self.items = 0
         self.title_after = {}    # mission -> what the title's continue led to after its end
         self.memos_seen = set()  # missions whose memo panel was read before the monitor
+        self.picked = {}         # mission -> names already named at its monitor
+        self.pending_choice = None  # the talk step whose choice box is to come
+        self.saved_floor = None
+        self.stuck = 0
+        self.last_pos = None
 
     # ---- tables ----------------------------------------------------------------------------------
 
@@ -154,6 +159,8 @@ class MainStory(Story):
         super().resumed(p, saved)
         self.saved_floor = saved.get("TmxFileName")
         self.checked_floor = False
+        self.picked = {}  # a monitor's picks live in memory only
+        self.pending_choice = None
 
     def title(self, p):
         self.tables(p)
@@ -185,21 +192,24 @@ class MainStory(Story):
     def tutorial(self, p):
         """The first tutorial by taps: its lines, the hot spot over the picture, the mob card in
         the grid, the name button on the card, the last lines."""
+        named = False
         p.look()
-        w, h = p.tree["nodes"]["box"][2], p.tree["nodes"]["box"][3]
         for _ in range(120):
             if p.scene() != "Tutorial":
                 return
-            button = next((n for n in p.nodes(cls="Button") if str(n.get("texture", "")).startswith("PrisonerName")), None)
-            if p.key("Tutorial_Button") is True and button is not None and not self.__dict__.get("named"):
-                p.tap_node(button)            # the name on the card
-                self.named = True
-            elif p.key("touch_cntrl") is True and p.key("Tutorial_Button") is not True and \
-                    p.node(cls="Talk", visible=False) is None:
-                p.tap(w / 2, h - 400)         # the mob card, the middle of the third row
-            elif p.key("Tutorial_first") is True and p.key("touch_cntrl") is not True and \
-                    p.node(cls="Talk", visible=False) is None:
-                p.tap(w / 2, h / 2 + 140)     # the hot spot over the picture
+            talking = p.node(cls="Talk", visible=False) is not None
+            name = next((n for n in p.nodes(cls="Button") if str(n.get("texture", "")).startswith("PrisonerName")), None)
+            card = next((n for n in p.nodes(cls="Button") if str(n.get("texture", "")).endswith("Tutorial_Mob.png")), None)
+            # The hot spot is the picture's one untextured, invisible sprite.
+            spot = next((n for n in p.nodes(cls="Sprite") if not n.get("texture") and n.get("opacity") == 0
+                         and n["box"][2] > 0), None)
+            if p.key("Tutorial_Button") is True and name is not None and not named:
+                p.tap_node(name)
+                named = True
+            elif p.key("touch_cntrl") is True and p.key("Tutorial_Button") is not True and not talking and card:
+                p.tap_node(card)
+            elif p.key("Tutorial_first") is True and p.key("touch_cntrl") is not True and not talking and spot:
+                p.tap_node(spot)
             else:
                 p.tap(20, 20)
             p.frames(4)
@@ -319,8 +329,6 @@ class MainStory(Story):
             return True
         return False
 
-    pending_choice = None
-
     def next_step(self, p, mission):
         for s in self.route["mission%d" % mission]["steps"]:
             if "talk" in s:
@@ -385,8 +393,8 @@ class MainStory(Story):
         """Walks the first runs of the shortest path to goal; False when there is none."""
         if avoid is None:  # never through an exit the walk is not for
             avoid = [e["rect"] for e in floor.exits]
-        if pos == self.__dict__.get("last_pos"):
-            self.stuck = self.__dict__.get("stuck", 0) + 1
+        if pos == self.last_pos:
+            self.stuck += 1
             if self.stuck > 40:
                 raise Finding("the hero stands still at %s on %s" % (pos, floor.path))
         else:
@@ -500,7 +508,7 @@ class MainStory(Story):
     def monitor(self, p):
         mission = 1 if 1 not in self.outcomes else 2
         names = self.route["mission%d" % mission][self.accusations[mission]]
-        picked = self.__dict__.setdefault("picked", {}).setdefault(mission, [])
+        picked = self.picked.setdefault(mission, [])
         for name in names:
             if name in picked:
                 continue
@@ -523,6 +531,8 @@ class MainStory(Story):
             p.look()
             if p.scene() != "MonitorScene":
                 break
+        else:
+            raise Finding("mission %d: after naming %s the monitor screen stayed" % (mission, names))
         want = "clear" if self.accusations[mission] == "right" else "failed"
         failed = p.key("Failed") is True
         if (want == "failed") != failed:
