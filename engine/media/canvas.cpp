@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -148,6 +150,24 @@ inline void lerp4(uint32_t* out, const uint32_t* ra, const uint32_t* rb, uint32_
     __m128i botHi = lerpLanes(_mm_unpackhi_epi8(b0, zero), _mm_unpackhi_epi8(b1, zero), vx, ivx);
     __m128i lo = lerpLanes(topLo, botLo, vy, ivy), hi = lerpLanes(topHi, botHi, vy, ivy);
     _mm_storeu_si128((__m128i*)out, _mm_packus_epi16(lo, hi));
+}
+
+// Four bilinear samples with a column weight each: top lane i blends ta and tb, bottom ba and bb,
+// both by wx[i]; then top and bottom by wy. The same rounding as lerpPixel.
+inline __m128i lerp4Columns(__m128i ta, __m128i tb, __m128i ba, __m128i bb, const uint32_t* wx, uint32_t wy) {
+    const __m128i zero = _mm_setzero_si128();
+    auto weights = [](uint32_t w0, uint32_t w1) {
+        return _mm_set_epi16((short)w1, (short)w1, (short)w1, (short)w1, (short)w0, (short)w0, (short)w0, (short)w0);
+    };
+    const __m128i vxLo = weights(wx[0], wx[1]), vxHi = weights(wx[2], wx[3]);
+    const __m128i k256 = _mm_set1_epi16(256);
+    const __m128i ivxLo = _mm_sub_epi16(k256, vxLo), ivxHi = _mm_sub_epi16(k256, vxHi);
+    const __m128i vy = _mm_set1_epi16((short)wy), ivy = _mm_set1_epi16((short)(256 - wy));
+    __m128i topLo = lerpLanes(_mm_unpacklo_epi8(ta, zero), _mm_unpacklo_epi8(tb, zero), vxLo, ivxLo);
+    __m128i topHi = lerpLanes(_mm_unpackhi_epi8(ta, zero), _mm_unpackhi_epi8(tb, zero), vxHi, ivxHi);
+    __m128i botLo = lerpLanes(_mm_unpacklo_epi8(ba, zero), _mm_unpacklo_epi8(bb, zero), vxLo, ivxLo);
+    __m128i botHi = lerpLanes(_mm_unpackhi_epi8(ba, zero), _mm_unpackhi_epi8(bb, zero), vxHi, ivxHi);
+    return _mm_packus_epi16(lerpLanes(topLo, botLo, vy, ivy), lerpLanes(topHi, botHi, vy, ivy));
 }
 #endif
 
@@ -427,6 +447,14 @@ void Canvas::drawTexture(const Texture& tex, Rect source, bool rotated, const Af
         raster(m, region, nearestRow);
         return;
     }
+    // Column table of scaled, unturned rows (see below), reused by the rows of one draw.
+    struct Column {
+        int a, b;
+        uint32_t w;
+    };
+    thread_local std::vector<Column> cols;
+    float colU = std::numeric_limits<float>::quiet_NaN(), colDu = colU;
+    cols.clear();
     raster(m, region, [&](uint32_t* dst, int n, float u, float v, float du, float dv) {
         if (du == 1.0f && dv == 0.0f) {
             // Moved by a fraction of a pixel only: one pair of rows and the same weights for the
@@ -455,6 +483,50 @@ void Canvas::drawTexture(const Texture& tex, Rect source, bool rotated, const Af
                 for (; i < cnt; ++i) {
                     int a = clampi(xa + i, cx0, cx1), b = clampi(xa + i + 1, cx0, cx1);
                     tmp[i] = lerpPixel(lerpPixel(ra[a], ra[b], s.wx), lerpPixel(rb[a], rb[b], s.wx), s.wy);
+                }
+                blendSpan(dst + done, tmp, cnt, mod);
+            }
+            return;
+        }
+        if (dv == 0.0f) {
+            // Scaled but not turned: one pair of rows and one row weight for the whole row. The
+            // columns and their weights step with u exactly as the general sampler's do, and
+            // every row of the draw starts at the same u: they are worked out once per draw.
+            if (!(u == colU && du == colDu && n <= (int)cols.size())) {
+                cols.resize((std::size_t)std::max(n, (int)cols.size()));
+                float su = u - 0.5f;
+                for (int i = 0; i < (int)cols.size(); ++i, su += du) {
+                    const int x = ifloor(su);
+                    cols[(std::size_t)i] = {clampi(x, cx0, cx1), clampi(x + 1, cx0, cx1),
+                                            (uint32_t)((su - (float)x) * 256.0f)};
+                }
+                colU = u;
+                colDu = du;
+            }
+            const float sv = v - 0.5f;
+            const int yi = ifloor(sv);
+            const uint32_t wy = (uint32_t)((sv - (float)yi) * 256.0f);
+            const uint32_t* ra = texels + (std::size_t)clampi(yi, cy0, cy1) * tw;
+            const uint32_t* rb = texels + (std::size_t)clampi(yi + 1, cy0, cy1) * tw;
+            uint32_t tmp[kChunk];
+            for (int done = 0; done < n; done += kChunk) {
+                const int cnt = std::min(kChunk, n - done);
+                const Column* c = cols.data() + done;
+                int i = 0;
+#if defined(__SSE2__)
+                for (; i + 4 <= cnt; i += 4) {
+                    const Column *c0 = c + i, *c1 = c0 + 1, *c2 = c0 + 2, *c3 = c0 + 3;
+                    const uint32_t wx[4] = {c0->w, c1->w, c2->w, c3->w};
+                    const __m128i ta = _mm_set_epi32((int)ra[c3->a], (int)ra[c2->a], (int)ra[c1->a], (int)ra[c0->a]);
+                    const __m128i tb = _mm_set_epi32((int)ra[c3->b], (int)ra[c2->b], (int)ra[c1->b], (int)ra[c0->b]);
+                    const __m128i ba = _mm_set_epi32((int)rb[c3->a], (int)rb[c2->a], (int)rb[c1->a], (int)rb[c0->a]);
+                    const __m128i bb = _mm_set_epi32((int)rb[c3->b], (int)rb[c2->b], (int)rb[c1->b], (int)rb[c0->b]);
+                    _mm_storeu_si128((__m128i*)(tmp + i), lerp4Columns(ta, tb, ba, bb, wx, wy));
+                }
+#endif
+                for (; i < cnt; ++i) {
+                    const Column& col = c[i];
+                    tmp[i] = lerpPixel(lerpPixel(ra[col.a], ra[col.b], col.w), lerpPixel(rb[col.a], rb[col.b], col.w), wy);
                 }
                 blendSpan(dst + done, tmp, cnt, mod);
             }

@@ -59,7 +59,7 @@ TEST_F(RenderPixels, FastPathMatchesGeneralPath) {
     };
     // Off texel boundaries (a full turn is not exact there), and on whole pixels (the blit).
     for (Vec2 pos : {Vec2(20.1f, 17.3f), Vec2(21, 17.5f)}) {
-        for (float scale : {1.0f, 2.0f, 3.0f, 0.5f}) {
+        for (float scale : {1.0f, 2.0f, 3.0f, 0.5f, 1.37f, 7.3f}) {
             if (pos.x == 21 && (scale == 0.5f || scale == 2.0f)) continue;  // centres exactly on texel edges
             for (Filter f : {Filter::Nearest, Filter::Linear}) {
                 auto scene = [&](float rotation) {
@@ -74,6 +74,9 @@ TEST_F(RenderPixels, FastPathMatchesGeneralPath) {
                     return draw(root, 48, 40);
                 };
                 Image fast = scene(0), general = scene(360);
+                // Uneven scales: the linear rows' column table (chunks and their remainder); the
+                // two nearest paths may pick the other texel where a centre meets an edge.
+                if (f == Filter::Nearest && scale != std::floor(scale) && scale > 1) continue;
                 if (f == Filter::Nearest) {
                     EXPECT_EQ(fast.pixels, general.pixels) << "scale " << scale << " x " << pos.x;
                     continue;
