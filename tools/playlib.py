@@ -172,7 +172,8 @@ class Player:
 
 class Story:
     """A route through the game. Subclasses give `handlers` {screen class: method(player)} and
-    set `finished`; `resumed(player, saved)` runs after a kill, with the store file's rows."""
+    set `finished`; `resumed(player, saved, files)` runs after a kill, with the store file's rows
+    and the side story's save files as the kill left them."""
 
     name = "story"
     handlers = {}
@@ -180,7 +181,6 @@ class Story:
 
     def __init__(self):
         self.finished = False
-        self.after_kill = None   # the store file's rows at the kill, until the story has checked
         self.log = []
 
     def note(self, text):
@@ -190,7 +190,7 @@ class Story:
         """Called once on the first driver, before the loop (set-up of a starting point)."""
         p.frames(2)
 
-    def resumed(self, p, saved):
+    def resumed(self, p, saved, files):
         """After a kill: the new driver's store must hold every row the file held."""
         p.look()
         lost = [k for k in saved if k not in p.store]
@@ -198,7 +198,6 @@ class Story:
                    and k not in self.rewritten_at_start]
         if lost or changed:
             raise Finding("saved values lost across the kill: lost %s, changed %s" % (sorted(lost), sorted(changed)))
-        self.after_kill = saved
 
     def step(self, p):
         p.look()
@@ -235,11 +234,11 @@ def play(story, headless, resources, work, kill_frame=None, max_steps=4000, time
             except Killed:
                 p.kill()
                 saved = store_file_rows(p.data)
-                p.check_saves()
+                files = side_files(p.data, p.members)
                 story.note("killed at frame %d on %s" % (p.frame, p.scene()))
                 p.start()
                 p.send("frames 2")
-                story.resumed(p, saved)
+                story.resumed(p, saved, files)
         p.check_saves()
         p.quit()
     except BaseException as e:

@@ -124,7 +124,7 @@ class MainStory(Story):
         self.outcomes = {}       # mission -> "clear" | "failed"
         self.checked_floor = True
         self.talks = 0
-        self.items = 0
+        self.items = set()       # (mission, item) taken
         self.title_after = {}    # mission -> what the title's continue led to after its end
         self.memos_seen = set()  # missions whose memo panel was read before the monitor
         self.picked = {}         # mission -> names already named at its monitor
@@ -155,8 +155,8 @@ class MainStory(Story):
 
     # ---- the run ---------------------------------------------------------------------------------
 
-    def resumed(self, p, saved):
-        super().resumed(p, saved)
+    def resumed(self, p, saved, files):
+        super().resumed(p, saved, files)
         self.saved_floor = saved.get("TmxFileName")
         self.checked_floor = False
         self.picked = {}  # a monitor's picks live in memory only
@@ -192,8 +192,7 @@ class MainStory(Story):
     def tutorial(self, p):
         """The first tutorial by taps: its lines, the hot spot over the picture, the mob card in
         the grid, the name button on the card, the last lines."""
-        named = False
-        p.look()
+        named = False  # the step has just looked
         for _ in range(120):
             if p.scene() != "Tutorial":
                 return
@@ -218,11 +217,11 @@ class MainStory(Story):
 
     def tutorial2(self, p):
         for _ in range(100):
-            p.look()
             if p.scene() != "Tutorial2":
                 return
             p.tap(20, 20)
             p.frames(6)
+            p.look()
         raise Finding("the second tutorial did not end")
 
     # ---- the field -------------------------------------------------------------------------------
@@ -336,6 +335,8 @@ class MainStory(Story):
                     return s
             elif p.key("ItemNo_%d" % s["item"]) != s["item"]:
                 return s
+            else:
+                self.items.add((mission, s["item"]))
         return None
 
     @staticmethod
@@ -486,7 +487,6 @@ class MainStory(Story):
         goal = lambda x, y: x0 <= x <= x0 + w and y0 <= y + 30 <= y0 + h + 50  # noqa: E731
         if not self.walk(p, floor, pos, goal, self.obstacles(p)):
             raise Finding("on %s no way to item %d" % (floor.path, step["item"]))
-        self.items += 1
 
     def to_monitor(self, p, floor, pos, layer):
         room = floor.room
@@ -552,7 +552,6 @@ class MainStory(Story):
     def result(self, p):
         p.tap_name("title", after=40)
 
-    handlers = {}
 
 
 def _handlers(cls):
@@ -579,7 +578,7 @@ class NewGame(MainStory):
         for tag, mission in ((150, 1), (160, 2)):
             if p.node(tag=tag) is None:
                 raise Finding("the records screen has no badge for mission %d" % mission)
-        self.note("talks %d, items %d, floors %d" % (self.talks, self.items, len(self.visited)))
+        self.note("talks %d, items %d, floors %d" % (self.talks, len(self.items), len(self.visited)))
         self.finished = True
 
     def record_report(self, p):

@@ -12,7 +12,7 @@ import plistlib
 import xml.etree.ElementTree as ET
 
 from driverlib import Finding, side_files
-from playlib import Killed, Story, same_value
+from playlib import Story, same_value
 
 FLOORS = ("FirstStory/map/1Fα.tmx", "FirstStory/map/2F.tmx")
 CULPRIT = "Roman"          # the game's right answer
@@ -110,7 +110,6 @@ class SideStory(Story):
         self.looked_menus = False
         self.last = None            # the mode of the last step, to let a screen settle
         self.files = {}             # the save files as last read
-        self.at_kill = None
         self.accusations = []
         self.talks = []             # the first page of every talk seen
         self.talked_since = False   # a talk was had since the running game's last accusation
@@ -121,19 +120,10 @@ class SideStory(Story):
         self.cast = Cast(p.resources)
         p.frames(2)  # the title's first frames
 
-    def step(self, p):
-        try:
-            super().step(p)
-        except Killed:
-            # The driver has drawn its last frame and is idle: what lies on disk now is what the
-            # kill leaves.
-            self.at_kill = self.read_files(p)
-            raise
-
-    def resumed(self, p, saved):
-        super().resumed(p, saved)
+    def resumed(self, p, saved, files):
+        super().resumed(p, saved, files)
         now = self.read_files(p)
-        for name, rows in (self.at_kill or {}).items():
+        for name, rows in files.items():
             if now.get(name) != rows:
                 raise Finding("%s changed across the kill: %r, now %r" % (name, rows, now.get(name)))
         # What the game held only in memory is gone; the report too, unless it was left.

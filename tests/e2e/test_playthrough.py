@@ -74,11 +74,11 @@ class Resume(unittest.TestCase):
         for after, named in cases:
             s, p = self.story_after(after)
             if named is None:
-                s.resumed(p, saved)
+                s.resumed(p, saved, {})
                 self.assertEqual(s.saved_floor, "M1/map/2F.tmx")
             else:
                 with self.assertRaises(Finding) as e:
-                    s.resumed(p, saved)
+                    s.resumed(p, saved, {})
                 self.assertIn(named, str(e.exception))
 
 
@@ -102,7 +102,6 @@ class RouteSearch(unittest.TestCase):
         steps = f.route(start, lambda x, y: abs(x - goal[0]) < 3 and abs(y - goal[1]) < 3, [])
         self.assertIsNotNone(steps)
         x, y = start
-        _, _, walls = f.blocked(*start)
         for dx, dy in steps:
             x, y = x + dx * play_main.STEP, y + dy * play_main.STEP
             hit = any(x + 5 <= wx <= x + 63 and y - 5 <= wy <= y + 65 for wx, wy in f.walls)
