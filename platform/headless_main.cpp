@@ -7,6 +7,7 @@
 int main(int argc, char** argv) {
     eng::DriverOptions options;
     if (!eng::parseDriverOptions(argc, argv, options, OSTERLAKE_DEFAULT_RESOURCES)) return 2;
+    if (!checkResourceFolder("osterlake-headless", options.resources)) return 2;
     // Screens a script may start from, over a store it has set up.
     eng::registerScriptScene("MonitorScene", &MonitorScene::createScene);
     eng::registerScriptScene("Reporter", &Reporter::createScene);

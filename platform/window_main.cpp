@@ -48,6 +48,9 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Before any window: a folder without a pack would only show a black window.
+    if (!checkResourceFolder("osterlake", resources)) return 2;
+
     std::string error;
     if (!eng::SdlWindow::initVideo(error)) {
         std::fprintf(stderr,
