@@ -66,6 +66,19 @@ eng::Vec2 unitOf(eng::Vec2 v) {
 
 std::string floorPathOf(int mission, const std::string& file) { return eng::format("M%i/map/%s", mission, file.c_str()); }
 
+// The field's floors, the same seven files in either mission's folder.
+constexpr const char* kFloorFiles[] = {"1Fα.tmx",           "2F.tmx",             "Ground.tmx",         "Cell.tmx",
+                                       "Juiler_room_C.tmx", "Medical_office.tmx", "Work_warehouse2.tmx"};
+
+// The mission's floor a stored path names, or "" when it names none of them.
+std::string knownFloorPath(int mission, const std::string& stored) {
+    for (const char* file : kFloorFiles) {
+        std::string path = floorPathOf(mission, file);
+        if (stored == path) return path;
+    }
+    return {};
+}
+
 std::string fileNameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -134,14 +147,20 @@ bool Stage1Scene::init() {
     addChild(mapLayer, 0);
 
     missionNo = keys::missionNumber();
-    floorPath = floorPathOf(missionNo, "1Fα.tmx");
-    if (SaveData::loadString("TmxFileName").empty()) {
-        SaveData::saveFileName("TmxFileName", floorPath);
-        SaveData::saveFileName("minimap", "1Fα.tmx");
+    // The stored floor is only a key into the mission's floors, never a path of its own: anything
+    // else (a damaged store, another mission's floor) resumes on the mission's first floor.
+    const std::string stored = SaveData::loadString("TmxFileName");
+    floorPath = knownFloorPath(missionNo, stored);
+    if (floorPath.empty()) {
+        if (!stored.empty())
+            eng::logLine(eng::LogPriority::Warn, "Stage1Scene",
+                         "stored floor \"" + stored + "\" is none of mission " + std::to_string(missionNo) +
+                             "'s floors: the field starts on its first floor");
+        floorPath = floorPathOf(missionNo, "1Fα.tmx");
     }
-    floorPath = SaveData::loadString("TmxFileName");
     // The floor on screen is the stored map's; a "minimap" that disagrees is brought in line.
     floorFile = fileNameOf(floorPath);
+    if (stored != floorPath) SaveData::saveFileName("TmxFileName", floorPath);
     if (SaveData::loadString("minimap") != floorFile) SaveData::saveFileName("minimap", floorFile);
 
     eng::TileMap* map = eng::TileMap::create(floorPath);
