@@ -22,6 +22,7 @@ void missingFont() { eng::logLine(eng::LogPriority::Warn, "main", std::string("m
 
 void startMusic() {
     eng::Audio::setMusicVolume(0.3f);
+    eng::Audio::preloadMusic(kMusic);
     eng::Audio::playMusic(kMusic, true);
 }
 

@@ -13,7 +13,7 @@ class Talk;
 
 namespace tutorial {
 
-// The tutorials' music, looping at volume 0.3.
+// The tutorials' music: volume 0.3, loaded ahead, then played looping.
 void startMusic();
 // "tutorial_3.png" (tag 100) in the picture layer and the hidden message box (tag 150, global z
 // 23) in the box layer.

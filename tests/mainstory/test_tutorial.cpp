@@ -1,10 +1,11 @@
-// The two tutorials: the stages of the first and where its nodes stand, taps while a dialogue is
-// open, and both tutorials without a usable dialogue font.
+// The two tutorials: the stages of the first and where its nodes stand, their music, taps while a
+// dialogue is open, and both tutorials without a usable dialogue font.
 #include <string>
 #include <vector>
 
 #include "dialogue/Serif.h"
 #include "dialogue/Talk.h"
+#include "engine/scene/audio.h"
 #include "engine/scene/engine.h"
 #include "engine/ui/widgets.h"
 #include "mainstory/records_support.h"
@@ -113,6 +114,29 @@ TEST_F(Tutorials, FirstTutorialStagesAndWhereTheirNodesStand) {
     EXPECT_TRUE(t->isFinished());
     frames(70);
     EXPECT_EQ(rootClass(), "Stage1Scene");
+}
+
+// The set-up's music calls, in order: the volume, the music loaded ahead, then played looping.
+TEST_F(Tutorials, BothSetTheVolumeThenPreloadThenLoopTheirMusic) {
+    using Factory = eng::Scene* (*)();
+    const std::pair<const char*, Factory> screens[] = {{"Tutorial", &Tutorial::createScene},
+                                                       {"Tutorial2", &Tutorial2::createScene}};
+    for (const auto& [name, make] : screens) {
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        eng::Audio::clearCalls();
+        run(make());
+        std::vector<std::string> music;
+        for (const eng::AudioCall& c : eng::Audio::calls()) {
+            if (c.op == "musicVolume") music.push_back(c.op + " " + std::to_string(c.volume));
+            if (c.op == "preloadMusic" || c.op == "playMusic" || c.op == "stopMusic")
+                music.push_back(c.op + " " + c.file + (c.loop ? " loop" : ""));
+        }
+        const std::vector<std::string> expected = {"musicVolume " + std::to_string(0.3f), "preloadMusic ヒューマン.mp3",
+                                                   "playMusic ヒューマン.mp3 loop"};
+        EXPECT_EQ(music, expected);
+    }
 }
 
 TEST_F(Tutorials, TouchesOfOneEventOpenOneDialogue) {
