@@ -66,8 +66,9 @@ TEST_F(MiniMapTest, OpensOnTheHerosFloorWithTheMarkerWhereTheFloorSays) {
         ASSERT_NE(marker(), nullptr);
         const eng::Vec2 expected = place(f->smallMap, floor).value_or(walked);
         EXPECT_EQ(marker()->position(), expected);
-        if (f->number == 3 && std::string(floor) != "Ground.tmx")
+        if (f->number == 3 && std::string(floor) != "Ground.tmx") {
             EXPECT_TRUE(place(f->smallMap, floor).has_value()) << "the pack marks every outside room";
+        }
         EXPECT_EQ(count(easyMap::kSmallMapTag), 1);
         tap(closeOf(map));
         EXPECT_FALSE(map->isOpen());

@@ -225,8 +225,11 @@ TEST_F(FileManagerTest, AKillMidSaveLeavesTheOldOrTheNewFile) {
         ASSERT_EQ(memos.size(), 5u) << "round " << round;
         // Memos only ever fill the next free slot: the file is a prefix-extension of the old one.
         ValueVector old = eng::parsePlistArray(before);
-        for (std::size_t i = 0; i < old.size(); ++i)
-            if (at(old[i], "Memo") != "NULL") EXPECT_EQ(at(memos[i], "Memo"), at(old[i], "Memo"));
+        for (std::size_t i = 0; i < old.size(); ++i) {
+            if (at(old[i], "Memo") != "NULL") {
+                EXPECT_EQ(at(memos[i], "Memo"), at(old[i], "Memo"));
+            }
+        }
         if (FileManager::FileMemoRead().back() != "NULL") writeArray(FileManager::kMemos, slots({"NULL", "NULL", "NULL", "NULL", "NULL"}, "Memo"));
     }
 }
