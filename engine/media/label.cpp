@@ -466,6 +466,14 @@ void Label::draw(Canvas& canvas, const DrawState& state) {
     }
 }
 
-void Label::describe(ValueMap& out) const { out["text"] = text_; }
+void Label::describe(ValueMap& out) const {
+    out["text"] = text_;
+    // What a reader of the frame needs to tell the letters from what lies behind them.
+    out["textColor"] = ValueVector{Value(int(textColor_.r)), Value(int(textColor_.g)), Value(int(textColor_.b)),
+                                   Value(int(textColor_.a))};
+    if (glow_)
+        out["glow"] = ValueVector{Value(int(glowColor_.r)), Value(int(glowColor_.g)), Value(int(glowColor_.b)),
+                                  Value(int(glowColor_.a))};
+}
 
 }  // namespace eng

@@ -337,6 +337,13 @@ void Button::describe(ValueMap& out) const {
     out["enabled"] = enabled_;
     out["texture"] = normal_ ? normal_->shownFile() : std::string();
     out["pressed"] = highlighted_;
+    out["titleColor"] = ValueVector{Value(int(titleColor_.r)), Value(int(titleColor_.g)), Value(int(titleColor_.b))};
+    if (title_ && title_->isVisible() && !titleText_.empty()) {
+        // The title is drawn as a part, not a child: its world box is the button's transform of its own.
+        const Size s = title_->contentSize();
+        const Rect b = (toWorldTransform() * title_->toParentTransform()).applyRect(Rect(0, 0, s.width, s.height));
+        out["titleBox"] = ValueVector{Value(b.origin.x), Value(b.origin.y), Value(b.size.width), Value(b.size.height)};
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "engine/core/store.h"
 #include "engine/headless/driver.h"
 #include "engine/media/canvas.h"
+#include "engine/media/label.h"
 #include "engine/media/sprite.h"
 #include "engine/ui/widgets.h"
 #include "engine/platform/bridge.h"
@@ -329,6 +330,46 @@ TEST_F(DriverTest, TreeShowsScaleColourAndScrollContent) {
     EXPECT_TRUE(has(t, R"("opacity":255,"scale":[0.5,2],"color":[10,20,30])")) << t;
     EXPECT_TRUE(has(t, R"("innerSize":[375,500])")) << t;
     EXPECT_TRUE(has(t, R"("offset":[0,-300])")) << t;
+}
+
+// A label's text colour and glow, and a button title's colour and world box: what a reader of
+// the frame needs to find the letters and what lies behind them.
+TEST_F(DriverTest, TreeShowsTextColoursAndTitleBox) {
+    const std::string font = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf";
+    Label* l = Label::create("AB", font, 20);
+    ASSERT_NE(l, nullptr);
+    l->setTextColor(Color4{1, 2, 3, 200});
+    l->enableGlow(Color4{9, 8, 7, 255});
+    l->setTag(40);
+    field->rootLayer()->addChild(l);
+    Button* b = Button::create("", "");
+    ASSERT_NE(b, nullptr);
+    b->setTitleFontName(font);
+    b->setTitleText("OK");
+    b->setTitleColor(Color3{4, 5, 6});
+    b->setPosition(Vec2(100, 50));
+    b->setScale(0.5f);
+    field->rootLayer()->addChild(b);
+    std::string out, tree = dir / "tree.json";
+    ASSERT_EQ(run("frames 1\ntree " + tree + "\n", out), 0) << out;
+    std::string t = datatest::slurp(tree);
+    EXPECT_TRUE(has(t, R"("glow":[9,8,7,255],"text":"AB","textColor":[1,2,3,200])")) << t;
+    EXPECT_TRUE(has(t, R"("titleColor":[4,5,6])")) << t;
+    // The title's own box carried through the button's transform.
+    const Label* title = b->titleLabel();
+    ASSERT_NE(title, nullptr);
+    const Rect want = (b->toWorldTransform() * title->toParentTransform())
+                          .applyRect(Rect(0, 0, title->contentSize().width, title->contentSize().height));
+    const auto at = t.find(R"("titleBox":[)");
+    ASSERT_NE(at, std::string::npos) << t;
+    float x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(t.c_str() + at, R"("titleBox":[%f,%f,%f,%f])", &x, &y, &w, &h), 4) << t;
+    EXPECT_NEAR(x, want.origin.x, 0.01);
+    EXPECT_NEAR(y, want.origin.y, 0.01);
+    EXPECT_NEAR(w, want.size.width, 0.01);
+    EXPECT_GT(w, 0);
+    EXPECT_NEAR(h, want.size.height, 0.01);
+    EXPECT_NEAR(x + w / 2, 100, 1);  // centred on the button at half scale
 }
 
 // mark-counts / expect-counts: the running scene's nodes and the live objects against a mark.

@@ -58,9 +58,24 @@ class Manifest:
         self.lines.append("end")
 
     def placeholder(self, path, w, h, label=None, fill=None):
+        """A plain picture with a thin border: its label (what it stands for) in the middle, or,
+        without one, its file's name small in a corner."""
         base = os.path.splitext(os.path.basename(path))[0]
-        self.image(path, w, h, boxes=[(0, 0, w, h, fill or colour(base, True),
-                                       label if label is not None else base)])
+        fill = fill or colour(base, True)
+        ops = [("frame", 0, 0, w, h, fill, edge_for(fill), 1)]
+        if label:
+            ops.append(("text", 2, 2, w - 4, h - 4, ink_for(fill), 0, label))
+        elif label is None:
+            ops.append(("corner", "tl", ink_for(fill), base))
+        self.drawing(path, w, h, ops)
+
+    def drawing(self, path, w, h, ops, bg="00000000"):
+        """A picture from drawing operations (see pack_render.cpp): tuples of the command and
+        its fields."""
+        self.lines.append("image\t%s\t%d\t%d\t%s" % (path, w, h, bg))
+        for op in ops:
+            self.lines.append("\t".join(field(v) for v in op))
+        self.lines.append("end")
 
     def sheet(self, plist_path, frames, fw, fh, draw):
         """frames: ordered names; draw(name) -> list of boxes relative to the frame."""
@@ -79,6 +94,91 @@ class Manifest:
 
     def text(self):
         return "\n".join(self.lines) + "\n"
+
+
+# ---------------------------------------------------------------- plain looks
+def field(v):
+    if isinstance(v, float):
+        return ("%.2f" % v).rstrip("0").rstrip(".")
+    return str(v)
+
+
+def luminance(rgba):
+    def lin(v):
+        v /= 255.0
+        return v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = (lin(int(rgba[i:i + 2], 16)) for i in (0, 2, 4))
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def ink_for(fill):
+    """Black or white, whichever reads better on the fill."""
+    return "101010FF" if luminance(fill) > 0.18 else "FFFFFFFF"
+
+
+def edge_for(fill):
+    return "303030FF" if luminance(fill) > 0.18 else "A8B8D0FF"
+
+
+# The game draws white text on most pictures and black text on the memo and report papers.
+PANEL = "1E2633FF"      # plain dark fill under white text
+PANEL_EDGE = "8FA3C0FF"
+HEADER, HEADER_EDGE = "2A3242FF", "323B4CFF"
+PAPER = "F4F0E4FF"      # plain light fill under black text
+PAPER_EDGE = "6A6050FF"
+
+
+def panel(m, path, w, h, fill=PANEL, edge=PANEL_EDGE, thickness=2, words=None, size=0):
+    """A text-bearing picture: one plain fill with a thin border, nothing else where text goes."""
+    ops = [("frame", 0, 0, w, h, fill, edge, thickness)]
+    if words:
+        ops.append(("text", 4, 4, w - 8, h - 8, ink_for(fill), size, words))
+    m.drawing(path, w, h, ops)
+
+
+def button(m, path, w, h, words, fill, size=0):
+    """A button reading its words; rounded off by a darker rim."""
+    m.drawing(path, w, h, [("frame", 0, 0, w, h, fill, edge_for(fill), 2),
+                           ("text", 4, 2, w - 8, h - 4, ink_for(fill), size, words)])
+
+
+def gear(cx, cy, r, ink):
+    """A cog: a ring with eight teeth and a hole."""
+    ops = [("ring", cx, cy, r * 0.78, r * 0.34, ink)]
+    for k in range(8):
+        a = k * math.pi / 4
+        ops.append(("line", cx + math.cos(a) * r * 0.55, cy + math.sin(a) * r * 0.55,
+                    cx + math.cos(a) * r * 0.92, cy + math.sin(a) * r * 0.92, r * 0.3, ink))
+    return ops
+
+
+def back_arrow(cx, cy, r, ink):
+    return [("tri", cx - r, cy, cx - r * 0.1, cy - r * 0.75, cx - r * 0.1, cy + r * 0.75, ink),
+            ("line", cx - r * 0.3, cy, cx + r * 0.85, cy, r * 0.45, ink)]
+
+
+def cross(cx, cy, r, ink):
+    return [("line", cx - r, cy - r, cx + r, cy + r, r * 0.4, ink),
+            ("line", cx - r, cy + r, cx + r, cy - r, r * 0.4, ink)]
+
+
+def icon(m, path, size, fill, glyph=(), words=None):
+    """A round icon: a disc of the fill, a glyph drawn in shapes and/or a word."""
+    c = size / 2.0
+    ink = ink_for(fill)
+    ops = [("disc", c, c, c - 1, edge_for(fill)), ("disc", c, c, c - 2.5, fill)] + list(glyph)
+    if words:
+        ops.append(("text", 2, 2, size - 4, size - 4, ink, 0, words))
+    m.drawing(path, size, size, ops)
+
+
+def door(m, path, w, h, fill):
+    """A door: a frame, the leaf with two panels and a knob."""
+    ops = [("frame", 0, 0, w, h, fill, "3A2A1AFF", 3)]
+    inner = "%02X%02X%02XFF" % tuple(max(0, int(fill[i:i + 2], 16) - 40) for i in (0, 2, 4))
+    ops += [("frame", 6, 6, w - 12, h // 2 - 9, fill, inner, 2), ("frame", 6, h // 2 + 3, w - 12, h // 2 - 9, fill, inner, 2),
+            ("disc", w - 8.5, h / 2.0, 2.5, "E8C860FF")]
+    m.drawing(path, w, h, ops)
 
 
 def sheet_plist(entries, fw, fh, tex, tw, th):
@@ -140,53 +240,100 @@ def character_boxes(name):
     return [(2, 0, FRAME_W - 4, FRAME_H, colour(who, True), base)]
 
 
+TITLE_WORDS = {"new_game.png": ("New game", "E8C8A8FF"), "load_game.png": ("Continue", "A8C8E0FF"),
+               "record.png": ("Records", "A8E0C8FF"), "サイドストーリー.png": ("サイドストーリー", "C8D8F0FF")}
+ICON_WORDS = {"twitter_icon_48.png": ("Share", "6AA8E0FF"), "Recomapp_icon.png": ("Apps", "A8E0B8FF"),
+              "pazuru_icon.png": ("Puzzle", "E0C0F0FF"), "Item.png": ("Item", "A8D8A8FF"),
+              "mission.png": ("Mission", "F0D890FF"), "map.png": ("Map", "B8D0F0FF"), "memo.png": ("Memo", "F0E0B0FF")}
+
+
+def tile_looks(mission):
+    """The floors' tiles, each its own look: floor slabs, brick wall, table, shelf, monitor desk,
+    exit arrow."""
+    C = CELL
+    ops = [("frame", 0, 0, C, C, "C8C0B0FF", "A89F8CFF", 1), ("frame", 1, 1, 15, 15, "C8C0B0FF", "BDB5A4FF", 0)]
+    x = C  # wall: bricks in mortar
+    ops.append(("frame", x, 0, C, C, "34343FFF", "34343FFF", 0))
+    for row in range(4):
+        off = 0 if row % 2 == 0 else -8
+        for k in range(3):
+            bx = x + off + k * 16 + 1
+            lo, hi = max(x, bx), min(x + C, bx + 14)
+            if hi > lo:
+                ops.append(("frame", lo, row * 8 + 1, hi - lo, 6, "646478FF", "646478FF", 0))
+    x = 2 * C  # table top: planks in a dark rim
+    ops.append(("frame", x, 0, C, C, "A07040FF", "5A3A1AFF", 2))
+    ops += [("line", x + 3, 11, x + C - 3, 11, 1, "7A5228FF"), ("line", x + 3, 21, x + C - 3, 21, 1, "7A5228FF")]
+    x = 3 * C  # shelf: boards with books
+    ops.append(("frame", x, 0, C, C, "5A4A2AFF", "3A2A10FF", 2))
+    for row, y in enumerate((3, 17)):
+        for k, col in enumerate(("C04040FF", "4060C0FF", "40A060FF", "D0B040FF")):
+            ops.append(("frame", x + 4 + k * 6, y, 5, 11, col, col, 0))
+        ops.append(("frame", x + 2, y + 11, C - 4, 2, "8A7040FF", "8A7040FF", 0))
+    x = 4 * C  # monitor desk: a lit screen on the desk
+    ops += [("frame", x, 0, C, C, "6A5A4AFF", "3A2A1AFF", 1), ("frame", x + 4, 4, C - 8, 18, "60C0E0FF", "202830FF", 2),
+            ("frame", x + 13, 22, 6, 5, "303840FF", "303840FF", 0)]
+    x = 5 * C  # exit: an arrow on yellow
+    ops += [("frame", x, 0, C, C, "E0D050FF", "806820FF", 1),
+            ("tri", x + 16, 4, x + 6, 16, x + 26, 16, "403010FF"), ("frame", x + 12, 16, 8, 12, "403010FF", "403010FF", 0)]
+    return ops
+
+
 def pictures(m, out):
     ph = m.placeholder
     # title, confirmation and dialog
-    ph("images/ShareTitle.png", 375, 667, "ShareTitle\\n(stand-in)")
-    m.image("images/ロゴ.png", 375, 667, boxes=[(37, 60, 300, 140, "E8D8A0FF", "ロゴ\\nOsterlake")])
-    for i, n in enumerate(P.TITLE_BUTTONS):
-        ph("images/" + n, 240, 44)
-    for n in ("gear-48.png", "twitter_icon_48.png", "Recomapp_icon.png", "back_icon.png",
-              "pazuru_icon.png", "Item.png", "mission.png", "map.png", "memo.png", "closeicon.png"):
-        ph("images/" + n, 48, 48)
+    m.drawing("images/ShareTitle.png", 375, 667, [("frame", 0, 0, 375, 667, "2A3242FF", "2A3242FF", 0),
+                                                 ("corner", "bl", "8090A8FF", "ShareTitle")])
+    m.drawing("images/ロゴ.png", 375, 667, [("frame", 37, 60, 300, 140, "E8D8A0FF", "705020FF", 3),
+                                          ("text", 45, 68, 284, 124, "302010FF", 0, "Osterlake")])
+    for n in P.TITLE_BUTTONS:
+        words, fill = TITLE_WORDS[n]
+        button(m, "images/" + n, 240, 44, words, fill, 22)
+    for n, (words, fill) in sorted(ICON_WORDS.items()):
+        icon(m, "images/" + n, 48, fill, words=words)
+    icon(m, "images/gear-48.png", 48, "C8CCD8FF", gear(24, 24, 17, "303640FF"))
+    icon(m, "images/back_icon.png", 48, "D8D8E8FF", back_arrow(24, 24, 14, "202838FF"))
+    icon(m, "images/closeicon.png", 48, "E8C8C8FF", cross(24, 24, 10, "402020FF"))
     m.image("images/Item/BlackShadow.png", 375, 667, bg="000000A0")
-    ph("images/MessageBox.png", 350, 150)
-    ph("images/caution.png", 300, 200, "new game?\\nprogress will be lost")
-    for n, fill in (("YES", "A0E0A0FF"), ("YES_color", "40A040FF"), ("NO", "E0A0A0FF"),
-                    ("NO_color", "A04040FF")):
-        ph("images/%s.png" % n, 100, 50, n, fill)
+    panel(m, "images/MessageBox.png", 350, 150)
+    panel(m, "images/caution.png", 300, 200, words="New game?\\nThe progress will be lost.", size=20)
+    for n, words, fill in (("YES", "YES", "A0E0A0FF"), ("YES_color", "YES", "408040FF"), ("NO", "NO", "E0A0A0FF"),
+                           ("NO_color", "NO", "904040FF")):
+        button(m, "images/%s.png" % n, 100, 50, words, fill, 22)
     # options and recommended apps
-    for n, fill in (("credit_", "C0C0F0FF"), ("credit_2", "6060C0FF"), ("review", "C0F0C0FF"),
-                    ("review_2", "60C060FF"), ("twitter_", "C0E0F0FF"), ("twitter_2", "6090C0FF")):
-        ph("images/%s.png" % n, 200, 60, n, fill)
-    ph("images/Blind.png", 800, 1400, "Blind", "101018FF")
+    for n, words, fill in (("credit_", "Credits", "C0C0F0FF"), ("credit_2", "Credits", "4848A0FF"),
+                           ("review", "Review", "C0F0C0FF"), ("review_2", "Review", "408040FF"),
+                           ("twitter_", "Share", "C0E0F0FF"), ("twitter_2", "Share", "406890FF")):
+        button(m, "images/%s.png" % n, 200, 60, words, fill, 24)
+    m.drawing("images/Blind.png", 800, 1400, [("frame", 0, 0, 800, 1400, "101018FF", "101018FF", 0)])
     for i in range(1, 11):
         ph("images/app_icon_%d.png" % i, 64, 64, "app%d" % i)
-    # field
-    ph("images/Pad_Stick.png", 64, 64)
-    ph("images/Pad_Button.png", 64, 64, "TALK", "F0C040FF")
-    ph("images/Pad_frame.png", 128, 128)
-    ph("images/Frame_header.png", 375, 60)
-    ph("images/menue_back.png", 375, 80)
-    ph("images/gear-32.png", 32, 32, "gear")
-    ph("images/msgicon.png", 24, 24, "▼")
+    # field: the joystick's ring lets what stands behind it show
+    m.drawing("images/Pad_Stick.png", 64, 64, [("disc", 32, 32, 30, "404858E0"), ("disc", 32, 32, 26, "B8C4D8F0"),
+                                              ("disc", 28, 36, 10, "E8F0FFC0")])
+    m.drawing("images/Pad_Button.png", 64, 64, [("disc", 32, 32, 30, "705010FF"), ("disc", 32, 32, 27, "F0C040FF"),
+                                               ("text", 6, 18, 52, 28, "302000FF", 16, "TALK")])
+    m.drawing("images/Pad_frame.png", 128, 128, [("ring", 64, 64, 63, 55, "E0E8F8A0"), ("ring", 64, 64, 56, 52, "20283080")])
+    # The side story lists names across the header's lower edge and the floor below it: one fill
+    # for both, the edge only a shade lighter.
+    panel(m, "images/Frame_header.png", 375, 60, fill=HEADER, edge=HEADER_EDGE, thickness=1)
+    panel(m, "images/menue_back.png", 375, 80, fill="283040FF")
+    icon(m, "images/gear-32.png", 32, "C8CCD8FF", gear(16, 16, 11, "303640FF"))
+    m.drawing("images/msgicon.png", 24, 24, [("tri", 4, 7, 20, 7, 12, 19, "F0F0F0FF")])
     for i in range(1, 12):
-        ph("images/door%d.png" % i, *DOOR_SIZES["door%d.png" % i], "door%d" % i)
-    ph("images/お金_32.png", 32, 32, "金", "F0D040FF")
-    ph("images/ChoiceBox.png", 350, 300, "ChoiceBox")
-    ph("images/black.png", 400, 60, "", "202020FF")
-    ph("images/blue.png", 400, 60, "", "2040C0FF")
+        door(m, "images/door%d.png" % i, *DOOR_SIZES["door%d.png" % i], "9A6A3AFF")
+    icon(m, "images/お金_32.png", 32, "F0D040FF", [("ring", 16, 16, 11, 9, "A08010FF")], words="金")
+    # the choice box and its buttons share one fill: an option's text starts left of its button
+    panel(m, "images/ChoiceBox.png", 350, 300)
+    m.drawing("images/black.png", 400, 60, [("frame", 0, 0, 400, 60, PANEL, "C8D4E8FF", 3)])
+    m.drawing("images/blue.png", 400, 60, [("frame", 0, 0, 400, 60, "2040C0FF", "C8D4E8FF", 3)])
     for name in sorted(set(ITEM_NAMES.values())):
         ph("images/Item/%s.png" % name, 64, 64, name)
         ph("images/%s_gray.png" % name, 64, 64, name, "A0A0A0FF")
         ph("images/%s_blue.png" % name, 64, 64, name, "80A0F0FF")
     # tilesets: floor, wall, table top, shelf top, monitor desk, exit
     for mission in (1, 2):
-        tiles = [("床", "C8C0B0FF"), ("壁", "505060FF"), ("机", "A07040FF"), ("棚", "708040FF"),
-                 ("監", "4080A0FF"), ("出", "E0E070FF")]
-        m.image("M%d/map/m%d_tiles.png" % (mission, mission), CELL * len(tiles), CELL,
-                boxes=[(i * CELL, 0, CELL, CELL, f, t) for i, (t, f) in enumerate(tiles)])
+        m.drawing("M%d/map/m%d_tiles.png" % (mission, mission), CELL * 6, CELL, tile_looks(mission))
     # sheets (credit frames stay clear of the options column: 40 high at 50 below the centre)
     for sheet, frames in P.sheet_frames().items():
         write(os.path.join(out, "charcter", sheet),

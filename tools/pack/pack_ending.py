@@ -24,28 +24,27 @@ def build(m, out, g):
     ph = m.placeholder
     # monitor screen: portraits resolve through "images" so that "Monitor1/<N>.png" stays a
     # different name from the memo panel's "<N>.png" pictures
-    ph("Monitor1/Monitor_BackGround.png", 375, 667, "MONITOR", "203040FF")
-    ph("Monitor1/PrisonerName_Frame_gray.png", 220, 50, "", "A0A0A0FF")
-    ph("Monitor1/PrisonerName_Frame_blue.png", 220, 50, "", "4060C0FF")
+    g.panel(m, "Monitor1/Monitor_BackGround.png", 375, 667, fill="203040FF")
+    # name buttons: the game writes white names on them
+    g.panel(m, "Monitor1/PrisonerName_Frame_gray.png", 220, 50, fill="4A505CFF", edge="C0C8D8FF")
+    g.panel(m, "Monitor1/PrisonerName_Frame_blue.png", 220, 50, fill="3050B0FF", edge="E0E8F8FF")
     for n in MEMO_NAMES:
         ph("images/Monitor1/%s.png" % n, 100, 110, n)
         ph("Monitor1/MONITOR_BlueFrame/%s.png" % n, 100, 110, n, "5070E0FF")
     # case report
-    ph("report/Reporter.png", 375, 667, "Reporter", "302820FF")
-    m.image("Pazuru/waku.png", FRAME, FRAME, bg="00000000",
-            boxes=[(0, 0, FRAME, FRAME, "E0D0B0FF", "waku")])
-    m.image("Pazuru/background.png", FRAME, FRAME, bg="00000000",
-            boxes=[(0, 0, FRAME, FRAME, "B0C0E0FF", "background")])
+    g.panel(m, "report/Reporter.png", 375, 667, fill="302820FF", edge="A09070FF")
+    ph("Pazuru/waku.png", FRAME, FRAME, None, "E0D0B0FF")
+    ph("Pazuru/background.png", FRAME, FRAME, None, "B0C0E0FF")
     for mission, (cols, rows) in sorted(PIECES.items()):
         for i in range(1, cols * rows + 1):
             m.image("Pazuru/M%d_puz_%d.png" % (mission, i), FRAME, FRAME, bg="00000000",
                     boxes=piece_boxes(mission, i, g))
     # result
-    for n, fill in (("next_Frame_gray", "A0A0A0FF"), ("next_Frame_blue", "4060C0FF"),
-                    ("title_Frame_gray", "B0B0B0FF"), ("title_Frame_blue", "5070D0FF")):
-        ph("Result/%s.png" % n, 150, 50, n.split("_")[0], fill)
+    for n, words, fill in (("next_Frame_gray", "Next", "A0A0A0FF"), ("next_Frame_blue", "Next", "4060C0FF"),
+                           ("title_Frame_gray", "Title", "B0B0B0FF"), ("title_Frame_blue", "Title", "5070D0FF")):
+        g.button(m, "Result/%s.png" % n, 150, 50, words, fill, 22)
     ph("Result/Failed.png", FRAME, FRAME, "Failed", "802020FF")
-    ph("Result/twitter_icon_64.png", 64, 64, "share", "60A0E0FF")
+    g.icon(m, "Result/twitter_icon_64.png", 64, "60A0E0FF", words="Share")
     for mission in (1, 2):
         for letter in LETTERS:
             name = "Mission%d_Rank_%s" % (mission, letter)

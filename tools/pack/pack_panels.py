@@ -89,8 +89,9 @@ def panel_pictures(m):
     ph("images/1F.png", 360, 420, "1F", "304050FF")
     ph("images/2F.png", 360, 420, "2F", "403050FF")
     ph("images/外.png", 360, 420, "外", "305040FF")
-    m.image("images/memo_background.png", 375, 667, bg="E8E0C8FF",
-            boxes=[(10, 80, 355, 577, "F0ECD8FF", "")])
+    # dark, as the panel's title is written in white across its top
+    m.drawing("images/memo_background.png", 375, 667, [("frame", 0, 0, 375, 667, "1E2633FF", "1E2633FF", 0),
+                                                       ("frame", 10, 80, 355, 577, "2A3446FF", "8FA3C0FF", 2)])
     ph("images/_Secret.png", 100, 110, "?", "808080FF")
     for name in sorted(MEMO_NAMES.values()):
         ph("Memo1/%s.png" % name, 100, 110, name)

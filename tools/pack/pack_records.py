@@ -50,11 +50,11 @@ def fallbacks(m, g):
             if not drawn(m, path):
                 m.image(path, PUZZLE, PUZZLE, boxes=[(x, y, bw, bh, g.colour(path), "%d" % i)])
     if not drawn(m, "Monitor1/Monitor_BackGround.png"):
-        ph("Monitor1/Monitor_BackGround.png", W, H, "Monitor_BackGround", "303848FF")
-    for n, fill in (("gray", "B0B0B0FF"), ("blue", "80A0F0FF")):
+        g.panel(m, "Monitor1/Monitor_BackGround.png", W, H, fill="303848FF")
+    for n, fill in (("gray", "4A505CFF"), ("blue", "3050B0FF")):
         path = "Monitor1/PrisonerName_Frame_%s.png" % n
         if not drawn(m, path):
-            ph(path, 220, 50, "", fill)
+            g.panel(m, path, 220, 50, fill=fill)
     if not drawn(m, "Memo1/_Secret.png"):
         ph("Memo1/_Secret.png", CARD_W, CARD_H, "?", "606060FF")
 
@@ -93,8 +93,11 @@ def build(m, out, g):
     # tutorials
     cx, cy, hw, hh = HOT_SPOT
     x, y = top_left(cx, cy, hw, hh)
-    m.image("images/tutorial_3.png", W, H, boxes=[
-        (0, 0, W, H, "E0E0D0FF", "tutorial_3"), (x, y, hw, hh, "F0A040FF", "MONITOR")])
+    # the hot spot is a monitor: a lit screen on its stand, the word a player looks for
+    m.drawing("images/tutorial_3.png", W, H, [
+        ("frame", 0, 0, W, H, "D8D8C8FF", "D8D8C8FF", 0), ("corner", "bl", "505048FF", "tutorial_3"),
+        ("frame", x, y, hw, hh, "303840FF", "101418FF", 3), ("frame", x + 8, y + 8, hw - 16, hh - 16, "60C0E0FF", "202830FF", 1),
+        ("text", x + 10, y + 10, hw - 20, hh - 20, "102030FF", 22, "MONITOR")])
     ph("Monitor1/Tutorial_Mob.png", CARD_W, CARD_H, "Mob", "C0D0C0FF")
     ph("Monitor1/MONITOR_BlueFrame/Tutorial_Mob.png", CARD_W, CARD_H, "Mob", "80A0F0FF")
     # The memo card is asked for as "Monitor2/Tutorial_Mob.png": kept under images so the bare

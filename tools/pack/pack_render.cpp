@@ -5,14 +5,25 @@
 // Manifest lines (tab-separated):
 //   image <relative path> <width> <height> <background RRGGBBAA>
 //   box <x> <y> <w> <h> <fill RRGGBBAA> <border RRGGBBAA> <text RRGGBBAA> <label> [<pixel size>]
+//   frame <x> <y> <w> <h> <fill RRGGBBAA> <border RRGGBBAA> <thickness>
+//   disc <cx> <cy> <r> <colour RRGGBBAA>
+//   ring <cx> <cy> <outer r> <inner r> <colour RRGGBBAA>
+//   line <x0> <y0> <x1> <y1> <width> <colour RRGGBBAA>
+//   tri <x0> <y0> <x1> <y1> <x2> <y2> <colour RRGGBBAA>
+//   text <x> <y> <w> <h> <colour RRGGBBAA> <pixel size> <label>
+//   corner <tl|tr|bl|br> <colour RRGGBBAA> <label>
 //   end
 // Boxes are filled, get a one-pixel border and their label centred inside; a literal "\n" in a
-// label forces a line break. Output is deterministic: no time chunk, fixed compression.
+// label forces a line break. Frames are plain fills with a border of the given thickness; discs,
+// rings, lines and triangles blend over what is there, edges smoothed by 4 x 4 samples a pixel; a
+// text is a label alone at one size, centred in its box; a corner is a small (9 px) label in that
+// corner of the picture, the file's name where it helps finding things. Output is deterministic: no time chunk, fixed compression.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -169,6 +180,55 @@ bool wrap(Font& font, const std::vector<char32_t>& para, int maxW, bool splitWor
     return true;
 }
 
+// Blends colour c over every pixel by the share of its 4 x 4 samples inside the shape.
+template <class Inside>
+void drawShape(Canvas& cv, float x0, float y0, float x1, float y1, Rgba c, Inside inside) {
+    const int px0 = std::max(0, (int)std::floor(x0)), py0 = std::max(0, (int)std::floor(y0));
+    const int px1 = std::min(cv.w, (int)std::ceil(x1)), py1 = std::min(cv.h, (int)std::ceil(y1));
+    for (int y = py0; y < py1; ++y)
+        for (int x = px0; x < px1; ++x) {
+            int n = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) n += inside(x + (sx + 0.5f) / 4, y + (sy + 0.5f) / 4) ? 1 : 0;
+            if (n) cv.blend(x, y, c, n * 255 / 16);
+        }
+}
+
+void drawRing(Canvas& cv, float cx, float cy, float ro, float ri, Rgba c) {
+    drawShape(cv, cx - ro, cy - ro, cx + ro, cy + ro, c, [&](float x, float y) {
+        const float d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+        return d2 <= ro * ro && d2 >= ri * ri;
+    });
+}
+
+void drawLine(Canvas& cv, float ax, float ay, float bx, float by, float width, Rgba c) {
+    const float r = width / 2, dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+    drawShape(cv, std::min(ax, bx) - r, std::min(ay, by) - r, std::max(ax, bx) + r, std::max(ay, by) + r, c,
+              [&](float x, float y) {
+                  float t = len2 > 0 ? ((x - ax) * dx + (y - ay) * dy) / len2 : 0;
+                  t = std::clamp(t, 0.0f, 1.0f);
+                  const float ex = ax + t * dx - x, ey = ay + t * dy - y;
+                  return ex * ex + ey * ey <= r * r;
+              });
+}
+
+void drawTriangle(Canvas& cv, const float* p, Rgba c) {
+    auto side = [](float ax, float ay, float bx, float by, float x, float y) {
+        return (bx - ax) * (y - ay) - (by - ay) * (x - ax);
+    };
+    drawShape(cv, std::min({p[0], p[2], p[4]}), std::min({p[1], p[3], p[5]}), std::max({p[0], p[2], p[4]}),
+              std::max({p[1], p[3], p[5]}), c, [&](float x, float y) {
+                  const float a = side(p[0], p[1], p[2], p[3], x, y), b = side(p[2], p[3], p[4], p[5], x, y),
+                              d = side(p[4], p[5], p[0], p[1], x, y);
+                  return (a >= 0 && b >= 0 && d >= 0) || (a <= 0 && b <= 0 && d <= 0);
+              });
+}
+
+void drawFrame(Canvas& cv, int x, int y, int w, int h, Rgba fill, Rgba border, int t) {
+    cv.fill(x, y, w, h, border);
+    cv.fill(x + t, y + t, w - 2 * t, h - 2 * t, fill);
+}
+
 void drawLabel(Canvas& cv, Font& font, int bx, int by, int bw, int bh, const std::string& label, Rgba colour,
                int forcedSize) {
     if (label.empty()) return;
@@ -185,6 +245,7 @@ void drawLabel(Canvas& cv, Font& font, int bx, int by, int bw, int bh, const std
     const int innerW = bw - 4, innerH = bh - 4;
     std::vector<int> sizes;
     for (int s = std::min(48, innerH); s >= 7; --s) sizes.push_back(s);
+    if (sizes.empty()) sizes.push_back(std::max(1, innerH));
     if (forcedSize > 0) sizes.assign(1, forcedSize);
     // Whole words (split at '_', blanks and CJK) first; glyph-wise splitting only as a last resort.
     for (int attempt = 0; attempt < 2 * (int)sizes.size(); ++attempt) {
@@ -205,6 +266,17 @@ void drawLabel(Canvas& cv, Font& font, int bx, int by, int bw, int bh, const std
         }
         return;
     }
+}
+
+// The file's name in a corner, 9 px high, 2 px in from both edges.
+void drawCornerName(Canvas& cv, Font& font, const std::string& where, const std::string& name, Rgba colour) {
+    const int size = 9, margin = 2;
+    font.setSize(size);
+    const std::vector<char32_t> line = decodeUtf8(name);
+    const int w = font.width(line);
+    const int x = where[1] == 'l' ? margin : cv.w - margin - w;
+    const int top = where[0] == 't' ? margin : cv.h - margin - size;
+    font.draw(cv, x, top + font.ascender(), line, colour);
 }
 
 bool writePng(const std::filesystem::path& file, const Canvas& cv) {
@@ -229,6 +301,8 @@ bool writePng(const std::filesystem::path& file, const Canvas& cv) {
     std::fclose(fp);
     return true;
 }
+
+float num(const std::string& s) { return std::strtof(s.c_str(), nullptr); }
 
 std::vector<std::string> splitTabs(const std::string& line) {
     std::vector<std::string> out;
@@ -277,6 +351,23 @@ int main(int argc, char** argv) {
             cv.fill(x + w - 1, y, 1, h, border);
             drawLabel(cv, font, x, y, w, h, f.size() > 8 ? f[8] : "", parseColour(f[7]),
                       f.size() > 9 ? std::atoi(f[9].c_str()) : 0);
+        } else if (f[0] == "frame" && f.size() == 8) {
+            drawFrame(cv, std::atoi(f[1].c_str()), std::atoi(f[2].c_str()), std::atoi(f[3].c_str()),
+                      std::atoi(f[4].c_str()), parseColour(f[5]), parseColour(f[6]), std::atoi(f[7].c_str()));
+        } else if (f[0] == "disc" && f.size() == 5) {
+            drawRing(cv, num(f[1]), num(f[2]), num(f[3]), -1, parseColour(f[4]));
+        } else if (f[0] == "ring" && f.size() == 6) {
+            drawRing(cv, num(f[1]), num(f[2]), num(f[3]), num(f[4]), parseColour(f[5]));
+        } else if (f[0] == "line" && f.size() == 7) {
+            drawLine(cv, num(f[1]), num(f[2]), num(f[3]), num(f[4]), num(f[5]), parseColour(f[6]));
+        } else if (f[0] == "tri" && f.size() == 8) {
+            const float p[6] = {num(f[1]), num(f[2]), num(f[3]), num(f[4]), num(f[5]), num(f[6])};
+            drawTriangle(cv, p, parseColour(f[7]));
+        } else if (f[0] == "text" && f.size() == 8) {
+            drawLabel(cv, font, std::atoi(f[1].c_str()), std::atoi(f[2].c_str()), std::atoi(f[3].c_str()),
+                      std::atoi(f[4].c_str()), f[7], parseColour(f[5]), std::atoi(f[6].c_str()));
+        } else if (f[0] == "corner" && f.size() == 4 && f[1].size() == 2) {
+            drawCornerName(cv, font, f[1], f[3], parseColour(f[2]));
         } else if (f[0] == "end") {
             if (target.empty() || !writePng(outDir / std::filesystem::u8path(target), cv)) {
                 std::cerr << "pack-render: cannot write " << target << " (line " << lineNo << ")\n";

@@ -101,10 +101,13 @@ def build(m, out, g):
     ph("SideStory/SideStory_waku.png", 240, 56, "", "E8E0C8FF")
     ph("SideStory/lock.png", 240, 56, "LOCK", "707070FF")
     for bg in BACKGROUNDS:
-        ph("SideStory/" + bg, W, H, os.path.splitext(bg)[0], g.colour(bg))
+        ph("SideStory/" + bg, W, H, None, g.colour(bg))
     # Floors.
-    m.image("FirstStory/map/side_tiles.png", 2 * TILE, TILE,
-            boxes=[(0, 0, TILE, TILE, "B8B0A0FF", ""), (TILE, 0, TILE, TILE, "6A5030FF", "")])
+    # The header's dark fill, so the names listed over the map's corner read in white.
+    m.drawing("FirstStory/map/side_tiles.png", 2 * TILE, TILE, [
+        ("frame", 0, 0, TILE, TILE, g.HEADER, g.HEADER_EDGE, 1),
+        ("frame", TILE, 0, TILE, TILE, "8A6030FF", "4A3010FF", 2),
+        ("line", TILE + 4, 16, 2 * TILE - 4, 16, 1, "6A4520FF")])
     for floor in sorted(FLOORS):
         g.write(os.path.join(out, "FirstStory/map", floor), floor_text(floor))
     # Menus, accusation.
