@@ -292,6 +292,8 @@ bool writePng(const std::filesystem::path& file, const Canvas& cv) {
     }
     png_init_io(png, fp);
     png_set_compression_level(png, 9);
+    // Unfiltered rows: plain pictures still pack small, and check-pack reads them without undoing filters.
+    png_set_filter(png, 0, PNG_FILTER_NONE);
     png_set_IHDR(png, info, cv.w, cv.h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
