@@ -72,7 +72,8 @@ SCENES = [
      "tap-tag 12\nframes 40\nlook records\ntap-tag 150\nframes 40\nlook record-text\ntap-tag 200\nframes 2\n"
      "look record-puzzle\n"),
     ("side", SIDE + "look side-opening\ntap 187 300\nframes 3\ntap 187 300\nframes 100\nlook side-map\n"
-     "tap-tag 0 500 1101\nframes 120\nlook side-talk\n"),
+     "tap-tag 0 500 1101\nframes 120\nlook side-talk\n" + "tap 187 300\nframes 3\n" * 4 +
+     "frames 90\nlook side-got-item\n"),
     ("side-menus", SIDE + "tap 187 300\nframes 3\ntap 187 300\nframes 100\n"
      "tap-tag 13\nframes 20\nlook side-item\ntap 337.5 633.5\nframes 20\n"
      "tap-tag 14\nframes 20\nlook side-memo\ntap 337.5 633.5\nframes 20\n"

@@ -197,7 +197,7 @@ void drawShape(Canvas& cv, float x0, float y0, float x1, float y1, Rgba c, Insid
 void drawRing(Canvas& cv, float cx, float cy, float ro, float ri, Rgba c) {
     drawShape(cv, cx - ro, cy - ro, cx + ro, cy + ro, c, [&](float x, float y) {
         const float d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-        return d2 <= ro * ro && d2 >= ri * ri;
+        return d2 <= ro * ro && (ri <= 0 || d2 >= ri * ri);
     });
 }
 
@@ -357,7 +357,7 @@ int main(int argc, char** argv) {
             drawFrame(cv, std::atoi(f[1].c_str()), std::atoi(f[2].c_str()), std::atoi(f[3].c_str()),
                       std::atoi(f[4].c_str()), parseColour(f[5]), parseColour(f[6]), std::atoi(f[7].c_str()));
         } else if (f[0] == "disc" && f.size() == 5) {
-            drawRing(cv, num(f[1]), num(f[2]), num(f[3]), -1, parseColour(f[4]));
+            drawRing(cv, num(f[1]), num(f[2]), num(f[3]), 0, parseColour(f[4]));
         } else if (f[0] == "ring" && f.size() == 6) {
             drawRing(cv, num(f[1]), num(f[2]), num(f[3]), num(f[4]), parseColour(f[5]));
         } else if (f[0] == "line" && f.size() == 7) {
