@@ -21,8 +21,9 @@ GUARD = "2F4A8AFF"       # the hero's uniform
 GUARD_CAP = "1B2A50FF"
 
 # Rows of the figure, top down: the name, the head, the body, the legs.
-NAME_TOP, NAME_H = 0, 12
-HEAD_TOP, HEAD_W, HEAD_H = 12, 16, 16
+NAME_TOP, NAME_H = 0, 13
+NAME_PLATE = "FAF6ECD8"  # a light plate under the name, so it reads on any floor
+HEAD_TOP, HEAD_W, HEAD_H = 13, 16, 15
 BODY_TOP, BODY_W, BODY_H = 28, 20, 18
 LEG_TOP, LEG_H = 46, 16
 
@@ -102,8 +103,10 @@ def oval(x, y, w, h, fill, border=INK):
     return ("oval", x, y, w, h, fill, border)
 
 
-def label(x, y, w, h, text, size=8):
-    return ("box", x, y, w, h, CLEAR, CLEAR, NAME_INK, text, size)
+def label(x, y, w, h, text, size=9):
+    """The name on a plate about as wide as the text (pack-render centres it in the box)."""
+    pw = min(w, 6 * len(text) + 8)
+    return ("box", x + (w - pw) // 2, y, pw, h, NAME_PLATE, NAME_PLATE, NAME_INK, text, size)
 
 
 def person(cx, facing, step, body, legs, hair, cap=None, pose=""):
@@ -113,7 +116,7 @@ def person(cx, facing, step, body, legs, hair, cap=None, pose=""):
     ahead = -1 if facing == LEFT else 1
     seated = pose == "S"
     lift = {0: (0, 0), 1: (4, 0), 2: (0, 2), 3: (0, 4)}[step % 4]   # how far each leg is lifted
-    bob = 1 if step % 2 else 0
+    bob = {0: 0, 1: 1, 2: -1, 3: 1}[step % 4]   # down on the steps, up as the legs pass
     top = BODY_TOP + bob
     # Legs first, the body over their tops.
     if seated:
@@ -134,13 +137,15 @@ def person(cx, facing, step, body, legs, hair, cap=None, pose=""):
     # Arms behind the body in a side view, beside it from the front or back.
     swing = {0: 0, 1: 3, 2: 0, 3: -3}[step % 4]
     if side:
-        out.append(box(cx - 3 + swing * ahead, top + 3, 6, 13, shade(body, 0.8)))
-    else:
-        out.append(box(cx - BODY_W // 2 - 4, top + 2, 5, 14 + swing, shade(body, 0.85)))
-        out.append(box(cx + BODY_W // 2 - 1, top + 2, 5, 14 - swing, shade(body, 0.85)))
+        out.append(box(cx - 3 + swing * ahead, top + 1, 6, 15, shade(body, 0.8)))
+    else:  # the arm that swings forward rises at the shoulder
+        out.append(box(cx - BODY_W // 2 - 4, top + 2 - swing, 5, 14 + swing, shade(body, 0.85)))
+        out.append(box(cx + BODY_W // 2 - 1, top + 2 + swing, 5, 14 - swing, shade(body, 0.85)))
     out.append(box(cx - BODY_W // 2 + (2 if side else 0), top, BODY_W - (4 if side else 0), BODY_H, body))
+    if facing == DOWN:  # the belt's buckle shows only from the front
+        out.append(box(cx - 2, top + BODY_H - 5, 4, 3, "D8B840FF"))
     if side:  # the near arm over the body
-        out.append(box(cx - 2 + swing * ahead, top + 3, 5, 13, shade(body, 0.8)))
+        out.append(box(cx - 2 + swing * ahead, top + 1, 5, 15, shade(body, 0.8)))
     # The head: a face from the front, the back of the head from behind, a profile from the side.
     hx, hy = cx - HEAD_W // 2, HEAD_TOP + bob
     if facing == UP:
@@ -168,11 +173,15 @@ def person(cx, facing, step, body, legs, hair, cap=None, pose=""):
 
 def extras(who, pose, facing, step, cx, fw):
     """What a pose holds or stands in: bars, a bench, water, a tool, a bed."""
-    if pose == "T" and who == "Bart":      # pull-ups: the bar over his head, body up and down
-        return [box(cx - 20, 12, 40, 3, "909090FF")]
+    if pose == "T" and who == "Bart":      # pull-ups: hands on the bar over his head, body up and down
+        arm = shade(own_colour("Bart"), 0.85)
+        return [box(cx - 20, 12, 40, 3, "909090FF"),
+                box(cx - 11, 13, 4, BODY_TOP - 10, arm), box(cx + 7, 13, 4, BODY_TOP - 10, arm)]
     if pose == "T" and who == "Kenny":     # the bench and the bar he pushes up and lets down
-        y = 24 if step % 2 else 30
+        y = 16 if step % 2 else 24
+        arm = shade(own_colour("Kenny"), 0.85)
         return [box(cx - 22, LEG_TOP + 4, 44, 6, "6A5030FF"),
+                box(cx - 14, y + 1, 4, BODY_TOP + 6 - y, arm), box(cx + 10, y + 1, 4, BODY_TOP + 6 - y, arm),
                 box(cx - 34, y, 68, 3, "909090FF"),
                 box(cx - 38, y - 5, 6, 13, "404040FF"), box(cx + 32, y - 5, 6, 13, "404040FF")]
     if pose == "B":                        # the shower's drops fall in two steps
@@ -219,11 +228,11 @@ def frame_shapes(frame, fw):
         facing = UP  # facing the wall he hangs on
     front = extras(who, pose, facing, step, cx, fw)
     lifted = person(cx, facing, step, body, legs, hair, cap, pose)
-    if pose == "T" and who in ("Bart", "Kenny"):
+    if pose == "T" and who == "Bart":
         up = -3 if step % 2 else 0
         lifted = [s[:2] + (s[2] + up,) + s[3:] for s in lifted]
-    behind = pose in ("T",)
-    shapes += (front + lifted) if behind else (lifted + front)
+    # Bart hangs in front of his bar; Kenny's bar and arms are in front of him.
+    shapes += (front + lifted) if who == "Bart" and pose == "T" else (lifted + front)
     if who == "HeroUP":
         return clip(shapes, 0, HALF)
     if who == "HeroDOWN":
