@@ -7,10 +7,26 @@ Every command sent is kept, so a run can be written out as a driver script and r
 """
 import json
 import os
+import plistlib
 import random
 import shutil
 
 from driverlib import Finding, Session, side_files, seed_members, store_file_rows
+
+
+CHARACTER_SHEETS = ("Walk.plist", "Hero.plist", "Seat.plist", "Other.plist", "Clock.plist")
+
+
+def frame_sizes(resources):
+    """Frame name -> (width, height) in points over the character sheets of the pack."""
+    sizes = {}
+    for sheet in CHARACTER_SHEETS:
+        with open(os.path.join(resources, "charcter", sheet), "rb") as f:
+            frames = plistlib.load(f)["frames"]
+        for name, entry in frames.items():
+            w, h = entry["sourceSize"].strip("{}").split(",")
+            sizes.setdefault(name, (float(w), float(h)))  # the first sheet holding a name wins
+    return sizes
 
 
 class Killed(Exception):
@@ -33,6 +49,14 @@ class Player:
         self.tree = None
         self.store = {}
         self.members = seed_members(resources)
+        self.sizes = frame_sizes(resources)
+
+    def width(self, n):
+        """The width of a character node's shown frame, as the pack's sheets give it."""
+        size = self.sizes.get(n.get("frame"))
+        if size is None:
+            raise Finding("%s shows %r, which no character sheet holds" % (n.get("name"), n.get("frame")))
+        return size[0]
 
     # ---- the process ---------------------------------------------------------------------------
 

@@ -16,8 +16,30 @@ MEMO_PANEL, PANEL_ICON, MEMO_DETAIL, MEMO_BACK = 601, 12, 1000, 50
 STEP = 5            # map points a frame at full speed (a drag longer than 78 points)
 DRAG_FROM = (187.0, 330.0)
 PAGE_TAP = (187.0, 450.0)
-BUMP = 29.5         # an inmate pushes the hero back inside this box around him
-KEEP_OFF = 36.0     # how wide the walker walks round inmates it is not going to
+KEEP_OFF = 6.5     # how far beyond his bump box the walker keeps off an inmate it is not going to
+
+
+def bump_box(name, nw):
+    """The box around an inmate, nw wide, in which he pushes the hero back: (dx, dy) from his
+    position to the box's centre and its half sides, by the field's rule for his name."""
+    b, ox, oy = (nw + 70) / 2, 0, 0
+    if name == "Kenny":
+        b = nw / 2 + 70
+    elif name == "Bart":
+        b = (nw + 70) / 1.2
+    elif name == "Mick":
+        ox = 15
+    elif name == "MobD":
+        ox = 10
+    elif name == "Robin":
+        oy = 10
+    elif name in ("Clock", "Tony"):
+        b = nw + 70
+        oy = 32 if name == "Tony" else 0
+    a = b / 2
+    if name == "Roman":
+        return ox, oy, a - 10, a + 3
+    return ox, oy, a, a / 8 if name == "Clock" else a
 
 
 class Floor:
@@ -52,16 +74,17 @@ class Floor:
     def route(self, start, goal, obstacles, avoid=()):
         """The shortest walk in whole steps from start to a position where goal(x, y) holds,
         as a list of (dx, dy) steps; None when there is none. Obstacles are (x, y, r) boxes the
-        hero's centre keeps out of, `avoid` rectangles it must not stand in (other exits)."""
+        hero's centre keeps out of, (x, y, half width, half height, margin), `avoid` rectangles it must not stand in (other exits)."""
         x0, y0 = start
         bx, by, walls = self.blocked(x0, y0)
         oi, oj = round((x0 - bx) / STEP), round((y0 - by) / STEP)
         i_lo, i_hi = -int(x0 // STEP), int((self.W * self.cw - x0) // STEP)
         j_lo, j_hi = -int(y0 // STEP), int((self.H * self.ch - y0) // STEP)
         shut = {(i - oi, j - oj) for (i, j) in walls}
-        for (nx, ny, r) in obstacles:
-            for i in range(-int(-(nx - r - x0) // STEP), int((nx + r - x0) // STEP) + 1):
-                for j in range(-int(-(ny - r - y0) // STEP), int((ny + r - y0) // STEP) + 1):
+        for (nx, ny, ax, ay, m) in obstacles:
+            rx, ry = ax + m, ay + m
+            for i in range(-int(-(nx - rx - x0) // STEP), int((nx + rx - x0) // STEP) + 1):
+                for j in range(-int(-(ny - ry - y0) // STEP), int((ny + ry - y0) // STEP) + 1):
                     shut.add((i, j))
         for (rx, ry, rw, rh) in avoid:
             for i in range(-int(-(rx - x0) // STEP), int((rx + rw - x0) // STEP) + 1):
@@ -383,11 +406,14 @@ class MainStory(Story):
             f = came[f][0]
         return out[::-1]
 
-    def obstacles(self, p, except_name=None, reach=KEEP_OFF):
+    def obstacles(self, p, except_name=None, margin=KEEP_OFF):
+        """Boxes (x, y, half width, half height, margin) the hero's centre keeps out of: every
+        inmate's bump box, with a wider margin round those the walk is not for."""
         out = []
         for n in p.nodes(cls="testNPC", visible=False):
-            r = BUMP + 1 if n.get("name") == except_name else reach
-            out.append((n["position"][0], n["position"][1], r))
+            ox, oy, ax, ay = bump_box(n.get("name"), p.width(n))
+            m = 1 if n.get("name") == except_name else margin
+            out.append((n["position"][0] + ox, n["position"][1] + oy, ax, ay, m))
         return out
 
     def walk(self, p, floor, pos, goal, obstacles, most_runs=3, avoid=None):
@@ -404,7 +430,7 @@ class MainStory(Story):
         steps = floor.route(pos, goal, obstacles, avoid)
         if steps is None:
             # inmates in the way: try again without keeping off them
-            steps = floor.route(pos, goal, [(x, y, BUMP + 1) for x, y, _ in obstacles], avoid)
+            steps = floor.route(pos, goal, [(x, y, ax, ay, 1) for x, y, ax, ay, _ in obstacles], avoid)
         if steps is None:
             return False
         if not steps:
@@ -446,11 +472,12 @@ class MainStory(Story):
         npc = p.node(cls="testNPC", name=step["talk"], visible=False)
         if npc is None:
             raise Finding("%s is not on %s" % (step["talk"], floor.path))
-        nx, ny = npc["position"]
+        ox, oy, ax, ay = bump_box(npc.get("name"), p.width(npc))
+        nx, ny = npc["position"][0] + ox, npc["position"][1] + oy
 
         def approach(x, y):
-            return (abs(x - nx) <= STEP / 2 and BUMP < abs(y - ny) <= BUMP + 12) or \
-                   (abs(y - ny) <= STEP / 2 and BUMP < abs(x - nx) <= BUMP + 12)
+            return (abs(x - nx) <= STEP / 2 and ay < abs(y - ny) <= ay + 12) or \
+                   (abs(y - ny) <= STEP / 2 and ax < abs(x - nx) <= ax + 12)
 
         if not approach(*pos):
             if not self.walk(p, floor, pos, approach, self.obstacles(p, step["talk"]), most_runs=2):

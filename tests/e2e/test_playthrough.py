@@ -2,7 +2,9 @@
 """The playthrough's own machinery: where a kill lands, what it calls lost across a kill, and
 the walker's route search under the field's wall rule."""
 import os
+import shutil
 import sys
+import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -113,12 +115,42 @@ class RouteSearch(unittest.TestCase):
         start = (100, 100)
         straight = f.route(start, lambda x, y: x >= 200, [])
         self.assertEqual(set(straight), {(1, 0)})
-        round_it = f.route(start, lambda x, y: x >= 200 and abs(y - 100) < 3, [(150, 100, 30)])
+        round_it = f.route(start, lambda x, y: x >= 200 and abs(y - 100) < 3, [(150, 100, 30, 30, 0)])
         self.assertGreater(len(round_it), len(straight))
         self.assertIsNone(f.route(start, lambda x, y: x >= 200, [], avoid=[(140, 0, 20, 400)]))
 
     def test_runs_fold_steps(self):
         self.assertEqual(play_main.runs([(1, 0), (1, 0), (0, 1), (1, 0)]), [[1, 0, 2], [0, 1, 1], [1, 0, 1]])
+
+
+class FrameSizes(unittest.TestCase):
+    """The walker measures inmates by the frames the pack's sheets give them, not by a constant."""
+
+    SHEET = ('<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0"><dict><key>frames</key><dict>%s'
+             '</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>\n')
+    FRAME = ('<key>%s</key><dict><key>frame</key><string>{{0,0},{%d,64}}</string><key>offset</key>'
+             '<string>{0,0}</string><key>rotated</key><false/><key>sourceColorRect</key>'
+             '<string>{{0,0},{%d,64}}</string><key>sourceSize</key><string>{%d,64}</string></dict>')
+
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="frames")
+        self.addCleanup(shutil.rmtree, self.root)
+        os.makedirs(os.path.join(self.root, "charcter"))
+        sheets = {"Walk.plist": [("Ray_0_0.png", 48)], "Hero.plist": [("HeroUP_0_0.png", 88)],
+                  "Seat.plist": [], "Other.plist": [("Kenny_T_0.png", 96), ("Ray_0_0.png", 60)],
+                  "Clock.plist": []}
+        for sheet, frames in sheets.items():
+            with open(os.path.join(self.root, "charcter", sheet), "w", encoding="utf-8") as f:
+                f.write(self.SHEET % "".join(self.FRAME % (n, w, w, w) for n, w in frames))
+
+    def test_widths_come_from_the_shown_frame_and_the_first_sheet_wins(self):
+        p = playlib.Player.__new__(playlib.Player)
+        p.sizes = playlib.frame_sizes(self.root)
+        cases = [("Ray_0_0.png", 48), ("HeroUP_0_0.png", 88), ("Kenny_T_0.png", 96)]
+        for frame, width in cases:
+            self.assertEqual(p.width({"name": "x", "frame": frame}), width, frame)
+        with self.assertRaises(Finding):
+            p.width({"name": "Ray", "frame": "Ray_9_9.png"})
 
 
 if __name__ == "__main__":

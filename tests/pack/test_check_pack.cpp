@@ -154,6 +154,9 @@ TEST_F(CheckPack, NamesTheRuleOfEachBreakage) {
         {"facing-frame-missing", "facing-frames", [](const fs::path& d) {
              replaceOnce(d / "charcter" / "Seat.plist", "<key>Danny_S_2.png</key>", "<key>Danny_S_9.png</key>");
          }},
+        {"inmate-too-narrow-to-talk-to", "figure-sizes", [](const fs::path& d) {
+             replaceOnce(d / "charcter" / "Walk.plist", "<string>{48,64}</string>", "<string>{20,64}</string>");
+         }},
         {"no-line-for-the-sushi-release", "field-lines", [](const fs::path& d) {
              replaceOnce(d / "images" / "Serif.plist", "<integer>119</integer>", "<integer>118</integer>");
          }},

@@ -20,10 +20,14 @@ import zlib
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import figures  # noqa: E402
 import packdata as P  # noqa: E402
 
 CELL = 32
-FRAME_W, FRAME_H = 48, 64
+FRAME_W, FRAME_H = 48, figures.FRAME_H
+# Wider frames round the same figure: the field measures talk and bump ranges by frame width.
+HERO_FRAME_W = 88
+BENCH_FRAME_W = 96
 
 
 def colour(name, light=False):
@@ -78,19 +82,36 @@ class Manifest:
         self.lines.append("end")
 
     def sheet(self, plist_path, frames, fw, fh, draw):
-        """frames: ordered names; draw(name) -> list of boxes relative to the frame."""
+        """frames: ordered names; fw: a width or width(name); draw(name) -> boxes relative to the
+        frame, or shapes ("box"/"oval", ...) as figures.py makes them. Frames fill rows of at
+        most 2048 points, left to right."""
         tex = os.path.splitext(os.path.basename(plist_path))[0] + ".png"
-        cols = max(1, min(len(frames), 2048 // fw))
-        rows = (len(frames) + cols - 1) // cols
-        tw, th = cols * fw, rows * fh
-        boxes, entries = [], []
-        for i, name in enumerate(frames):
-            x, y = (i % cols) * fw, (i // cols) * fh
-            for (bx, by, bw, bh, fill, label) in draw(name):
-                boxes.append((x + bx, y + by, bw, bh, fill, label))
-            entries.append((name, x, y))
-        self.image(os.path.join(os.path.dirname(plist_path), tex), tw, th, boxes=boxes)
-        return sheet_plist(entries, fw, fh, tex, tw, th)
+        width = fw if callable(fw) else (lambda _n: fw)
+        row_w = max(2048, max(width(n) for n in frames))
+        shapes, entries, x, y, tw = [], [], 0, 0, 0
+        for name in frames:
+            w = width(name)
+            if x + w > row_w:
+                x, y = 0, y + fh
+            for s in draw(name):
+                if s[0] in ("box", "oval"):
+                    shapes.append((s[0], x + s[1], y + s[2]) + tuple(s[3:]))
+                else:
+                    (bx, by, bw, bh, fill, label) = s
+                    shapes.append(("box", x + bx, y + by, bw, bh, fill, "202020FF", "101010FF", label, 0))
+            entries.append((name, x, y, w, fh))
+            x += w
+            tw = max(tw, x)
+        th = y + fh
+        self.lines.append("image\t%s\t%d\t%d\t%s" % (os.path.join(os.path.dirname(plist_path), tex), tw, th, "00000000"))
+        for s in shapes:
+            if s[0] == "oval":
+                self.lines.append("oval\t%d\t%d\t%d\t%d\t%s\t%s" % s[1:])
+            else:
+                line = "box\t%d\t%d\t%d\t%d\t%s\t%s\t%s\t%s" % s[1:9]
+                self.lines.append(line + ("\t%d" % s[9] if s[9] else ""))
+        self.lines.append("end")
+        return sheet_plist(entries, tex, tw, th)
 
     def text(self):
         return "\n".join(self.lines) + "\n"
@@ -181,9 +202,9 @@ def door(m, path, w, h, fill):
     m.drawing(path, w, h, ops)
 
 
-def sheet_plist(entries, fw, fh, tex, tw, th):
+def sheet_plist(entries, tex, tw, th):
     out = [PLIST_HEAD, "<dict>", "\t<key>frames</key>", "\t<dict>"]
-    for name, x, y in entries:
+    for name, x, y, fw, fh in entries:
         out += ["\t\t<key>%s</key>" % xml_escape(name), "\t\t<dict>",
                 "\t\t\t<key>frame</key>", "\t\t\t<string>{{%d,%d},{%d,%d}}</string>" % (x, y, fw, fh),
                 "\t\t\t<key>offset</key>", "\t\t\t<string>{0,0}</string>",
@@ -230,14 +251,16 @@ def plist(root):
     return "\n".join([PLIST_HEAD] + plist_value(root, 0) + ["</plist>", ""])
 
 
+def character_frame_w(name):
+    if name.startswith("Hero"):
+        return HERO_FRAME_W
+    if name.startswith("Kenny_T_"):
+        return BENCH_FRAME_W
+    return FRAME_W
+
+
 def character_boxes(name):
-    base = name[:-4]
-    who = base.split("_")[0]
-    if who.startswith("Hero"):
-        half = FRAME_H // 2
-        y = half if who == "HeroDOWN" else 0
-        return [(2, y, FRAME_W - 4, half, colour(who, True), base)]
-    return [(2, 0, FRAME_W - 4, FRAME_H, colour(who, True), base)]
+    return figures.frame_shapes(name, character_frame_w(name))
 
 
 TITLE_WORDS = {"new_game.png": ("New game", "E8C8A8FF"), "load_game.png": ("Continue", "A8C8E0FF"),
@@ -337,7 +360,7 @@ def pictures(m, out):
     # sheets (credit frames stay clear of the options column: 40 high at 50 below the centre)
     for sheet, frames in P.sheet_frames().items():
         write(os.path.join(out, "charcter", sheet),
-              m.sheet("charcter/" + sheet, frames, FRAME_W, FRAME_H, character_boxes))
+              m.sheet("charcter/" + sheet, frames, character_frame_w, FRAME_H, character_boxes))
     credit = [["credit_animation_%d.png" % i for i in r] for r in (range(0, 14), range(14, 27), range(27, 40))]
     for i, frames in enumerate(credit, 1):
         p = "images/Credit_Animation_png%d.plist" % i

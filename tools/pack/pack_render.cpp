@@ -12,6 +12,7 @@
 //   tri <x0> <y0> <x1> <y1> <x2> <y2> <colour RRGGBBAA>
 //   text <x> <y> <w> <h> <colour RRGGBBAA> <pixel size> <label>
 //   corner <tl|tr|bl|br> <colour RRGGBBAA> <label>
+//   oval <x> <y> <w> <h> <fill RRGGBBAA> <border RRGGBBAA>
 //   end
 // Boxes are filled, get a one-pixel border and their label centred inside; a literal "\n" in a
 // label forces a line break. Frames are plain fills with a border of the given thickness; discs,
@@ -279,6 +280,23 @@ void drawCornerName(Canvas& cv, Font& font, const std::string& where, const std:
     font.draw(cv, x, top + font.ascender(), line, colour);
 }
 
+// The ellipse inscribed in the box, filled, with a one-pixel border: a pixel belongs to it when its
+// centre is inside, to the border when a neighbour's centre is not.
+void drawOval(Canvas& cv, int x0, int y0, int w, int h, Rgba fill, Rgba border) {
+    if (w <= 0 || h <= 0) return;
+    const double rx = w / 2.0, ry = h / 2.0, cx = x0 + rx, cy = y0 + ry;
+    auto inside = [&](int x, int y) {
+        const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+        return dx * dx + dy * dy <= 1.0;
+    };
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            if (!inside(x, y)) continue;
+            const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+            cv.fill(x, y, 1, 1, edge ? border : fill);
+        }
+}
+
 bool writePng(const std::filesystem::path& file, const Canvas& cv) {
     std::filesystem::create_directories(file.parent_path());
     FILE* fp = std::fopen(file.string().c_str(), "wb");
@@ -370,6 +388,9 @@ int main(int argc, char** argv) {
                       std::atoi(f[4].c_str()), f[7], parseColour(f[5]), std::atoi(f[6].c_str()));
         } else if (f[0] == "corner" && f.size() == 4 && f[1].size() == 2) {
             drawCornerName(cv, font, f[1], f[3], parseColour(f[2]));
+        } else if (f[0] == "oval" && f.size() == 7) {
+            drawOval(cv, std::atoi(f[1].c_str()), std::atoi(f[2].c_str()), std::atoi(f[3].c_str()),
+                     std::atoi(f[4].c_str()), parseColour(f[5]), parseColour(f[6]));
         } else if (f[0] == "end") {
             if (target.empty() || !writePng(outDir / std::filesystem::u8path(target), cv)) {
                 std::cerr << "pack-render: cannot write " << target << " (line " << lineNo << ")\n";

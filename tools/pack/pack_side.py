@@ -125,7 +125,7 @@ def build(m, out, g):
             frames += pose0
     g.write(os.path.join(out, "SideStory/Heros.plist"),
             m.sheet("SideStory/Heros.plist", frames, g.FRAME_W, g.FRAME_H,
-                    lambda n: [(2, 0, g.FRAME_W - 4, g.FRAME_H, g.colour(n.split("_")[0], True), n[:-4])]))
+                    lambda n: g.figures.frame_shapes(n, g.FRAME_W)))
     # Items and memos the talks hand over.
     for item in ITEMS:
         ph("FirstStory/Item/%s.png" % item, 64, 64, item)
