@@ -21,9 +21,13 @@ import zlib
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import packdata as P  # noqa: E402
+import textfit  # noqa: E402
 
 CELL = 32
 FRAME_W, FRAME_H = 48, 64
+# The pack's font (main loads it); every stand-in line is broken to fit the box it is shown in.
+FONT = None
+BOXES = textfit.boxes(textfit.MESSAGE_BOX_W, textfit.MEMO_CARD_W)
 
 
 def colour(name, light=False):
@@ -630,7 +634,7 @@ def serif_plist():
         arr = []
         for c in sorted(lines):
             for s in lines[c]:
-                arr.append({"CharID": c, "SerifNo": s, "Serif": serif_text(m, c, s)})
+                arr.append({"CharID": c, "SerifNo": s, "Serif": textfit.fit(serif_text(m, c, s), FONT, BOXES["talk"])})
             if m == 1 and c == 1:
                 arr += [{"CharID": 1, "SerifNo": s, "Serif": t} for s, t in PAGING_FIXTURES]
             if m == 2 and c == 1:
@@ -734,6 +738,8 @@ def main():
     ap.add_argument("--ffmpeg", default="ffmpeg")
     ap.add_argument("--label-font", required=True)
     a = ap.parse_args()
+    global FONT
+    FONT = textfit.Font(a.font)
     out = a.out
     if os.path.isdir(out):
         shutil.rmtree(out)
