@@ -25,9 +25,10 @@ import textfit  # noqa: E402
 
 CELL = 32
 FRAME_W, FRAME_H = 48, 64
-# The pack's font (main loads it); every stand-in line is broken to fit the box it is shown in.
+# The pack's font and the boxes of the pictures drawn (main sets both): every stand-in line is
+# broken to fit the box it is shown in.
 FONT = None
-BOXES = textfit.boxes(textfit.MESSAGE_BOX_W, textfit.MEMO_CARD_W)
+BOXES = None
 
 
 def colour(name, light=False):
@@ -83,6 +84,14 @@ class Manifest:
 
     def text(self):
         return "\n".join(self.lines) + "\n"
+
+    def size(self, path):
+        """(width, height) of a picture already listed, or None."""
+        prefix = "image\t%s\t" % path
+        for line in self.lines:
+            if line.startswith(prefix):
+                return tuple(int(v) for v in line.split("\t")[2:4])
+        return None
 
 
 def sheet_plist(entries, fw, fh, tex, tw, th):
@@ -748,6 +757,8 @@ def main():
 
     m = Manifest()
     pictures(m, out)
+    global BOXES
+    BOXES = textfit.boxes(m.size("images/MessageBox.png")[0], textfit.SCREEN_W)
     geometry = {}
     for mission in (1, 2):
         for name in P.FLOORS:

@@ -191,14 +191,14 @@ def mick_chain():
     ]
 
 
-def fit_memo(row, g):
+def fit_memo(row, g, box):
     """A memo row whose text's lines ("/" between them) each fit the memo card."""
     cells = row.split(",")
-    cells[-1] = g.textfit.fit(cells[-1], g.FONT, g.BOXES["memo"], "/")
+    cells[-1] = g.textfit.fit(cells[-1], g.FONT, box, "/")
     return ",".join(cells)
 
 
-def memo_csv(mission, g):
+def memo_csv(mission, g, box):
     rows = [MEMO_HEADER]
     for c in sorted(MEMO_NAMES):
         if mission == 1 and c == 14:
@@ -211,7 +211,7 @@ def memo_csv(mission, g):
         if c == 7:
             rows.append("7,2,0,0,0,9,この行は出ない")  # a fifth line: never completes
             rows.append("7,1,0,0,0,0,Jackの話/後に書かれた同じ行")  # the first match wins
-    text = "\n".join([rows[0]] + [fit_memo(r, g) for r in rows[1:]]) + "\n"
+    text = "\n".join([rows[0]] + [fit_memo(r, g, box) for r in rows[1:]]) + "\n"
     assert "\r" not in text
     return text
 
@@ -220,5 +220,7 @@ def build(m, out, g):
     panel_pictures(m)
     item_pictures(m, out, g)
     small_maps(m, out, g)
-    g.write(os.path.join(out, "Memo1/M1_囚人メモ.csv"), memo_csv(1, g))
-    g.write(os.path.join(out, "Memo2/M2_囚人メモ.csv"), memo_csv(2, g))
+    card = min(m.size("images/Memo2/%s.png" % n)[0] for n in MEMO_NAMES.values())
+    box = g.textfit.memo_box(card)
+    g.write(os.path.join(out, "Memo1/M1_囚人メモ.csv"), memo_csv(1, g, box))
+    g.write(os.path.join(out, "Memo2/M2_囚人メモ.csv"), memo_csv(2, g, box))

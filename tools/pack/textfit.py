@@ -9,13 +9,15 @@ wider than its box runs past the picture behind it or off the screen.
 import os
 from collections import namedtuple
 
-# Where the game's labels stand (design points; the screen is 375 wide, centred pictures):
-# talks start 170 left of the message box's centre; the memo texts 5 left of the card's centre on
-# the monitor screen and at 180 in the memo panel's detail, on the card's light panel whose right
-# edge lies MEMO_PANEL_INSET inside the card picture.
+# Where the game's labels stand (design points; the screen is 375 wide, pictures centred):
+# talks start 170 left of the message box's centre; a memo text 5 left of the screen's centre on
+# the monitor's card, and 180 right of the card picture's left edge in the memo panel's detail
+# (its scroll view, a screen wide, is laid in the card's own coordinates), both on the card's
+# light panel whose right edge lies MEMO_PANEL_INSET inside the card picture.
 SCREEN_W = 375
 TALK_LEFT_OF_CENTRE = 170
-MEMO_LEFT = SCREEN_W / 2 - 5  # the monitor card's; the memo panel's (180) is further left
+MONITOR_MEMO_LEFT = SCREEN_W / 2 - 5
+PANEL_MEMO_LEFT_IN_CARD = 180
 MEMO_PANEL_INSET = 20
 MARGIN = 5  # clear space kept before a box's right edge, as talks keep on their left
 
@@ -28,8 +30,11 @@ def talk_box(name, box_picture_w, size, scale):
 
 
 def memo_box(card_picture_w):
-    right = SCREEN_W / 2 + card_picture_w / 2 - MEMO_PANEL_INSET - MARGIN
-    return Box("memo", 30, 0.5, (right - MEMO_LEFT) / 0.5)
+    """The narrower of the two places a memo text is shown in."""
+    card_left = SCREEN_W / 2 - card_picture_w / 2
+    right = card_left + card_picture_w - MEMO_PANEL_INSET - MARGIN
+    left = max(MONITOR_MEMO_LEFT, card_left + PANEL_MEMO_LEFT_IN_CARD)
+    return Box("memo", 30, 0.5, (right - left) / 0.5)
 
 
 def boxes(message_box_w, memo_card_w):
@@ -44,10 +49,6 @@ def boxes(message_box_w, memo_card_w):
         memo_box(memo_card_w),
     )}
 
-
-# The pictures the generator draws the boxes' backgrounds at (the checker reads the real ones).
-MESSAGE_BOX_W = 350
-MEMO_CARD_W = 375
 
 PAGE_LINES = 4  # lines a talk page shows
 BREAK = "\\n"   # a line break in the dialogue tables: backslash and n
