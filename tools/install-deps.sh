@@ -24,6 +24,7 @@ packages=(
   libgmock-dev
   libbenchmark-dev
   nlohmann-json3-dev
+  python3-fonttools
   fonts-misaki
   fonts-vlgothic
   lame

@@ -22,12 +22,17 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import figures  # noqa: E402
 import packdata as P  # noqa: E402
+import textfit  # noqa: E402
 
 CELL = 32
 FRAME_W, FRAME_H = 48, figures.FRAME_H
 # Wider frames round the same figure: the field measures talk and bump ranges by frame width.
 HERO_FRAME_W = 88
 BENCH_FRAME_W = 96
+# The pack's font and the boxes of the pictures drawn (main sets both): every stand-in line is
+# broken to fit the box it is shown in.
+FONT = None
+BOXES = None
 
 
 def colour(name, light=False):
@@ -115,6 +120,14 @@ class Manifest:
 
     def text(self):
         return "\n".join(self.lines) + "\n"
+
+    def size(self, path):
+        """(width, height) of a picture already listed, or None."""
+        prefix = "image\t%s\t" % path
+        for line in self.lines:
+            if line.startswith(prefix):
+                return tuple(int(v) for v in line.split("\t")[2:4])
+        return None
 
 
 # ---------------------------------------------------------------- plain looks
@@ -800,7 +813,7 @@ def serif_plist():
         arr = []
         for c in sorted(lines):
             for s in lines[c]:
-                arr.append({"CharID": c, "SerifNo": s, "Serif": serif_text(m, c, s)})
+                arr.append({"CharID": c, "SerifNo": s, "Serif": textfit.fit(serif_text(m, c, s), FONT, BOXES["talk"])})
             if m == 1 and c == 1:
                 arr += [{"CharID": 1, "SerifNo": s, "Serif": t} for s, t in PAGING_FIXTURES]
             if m == 2 and c == 1:
@@ -904,6 +917,8 @@ def main():
     ap.add_argument("--ffmpeg", default="ffmpeg")
     ap.add_argument("--label-font", required=True)
     a = ap.parse_args()
+    global FONT
+    FONT = textfit.Font(a.font)
     out = a.out
     if os.path.isdir(out):
         shutil.rmtree(out)
@@ -912,6 +927,8 @@ def main():
 
     m = Manifest()
     pictures(m, out)
+    global BOXES
+    BOXES = textfit.boxes(m.size("images/MessageBox.png")[0], textfit.SCREEN_W)
     geometry = {}
     for mission in (1, 2):
         for name in P.FLOORS:

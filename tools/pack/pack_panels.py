@@ -184,15 +184,22 @@ def mick_chain():
     """Mick stands in the medical office and, like most prisoners, says line 1 at the first talk
     and line 2 at every later one: four talks take him through every stage kind."""
     return [
-        "38,1,0,0,0,0,Mickは医務室に入り浸っている",
-        "38,1,2,0,0,0,Mickは医務室に入り浸っている/薬棚の鍵を気にしていた",
+        "38,1,0,0,0,0,Mickは医務室の常連だ",
+        "38,1,2,0,0,0,Mickは医務室の常連だ/薬棚の鍵を気にしていた",
         "38,2,1,2,0,0,医務室に入り浸る/薬棚の鍵/夜に誰かと会っている",
         "38,2,2,1,2,0,Mickの証言//会っていたのは看守だ/",
         "38,2,0,0,0,0,Mickの別の話",
     ]
 
 
-def memo_csv(mission):
+def fit_memo(row, g, box):
+    """A memo row whose text's lines ("/" between them) each fit the memo card."""
+    cells = row.split(",")
+    cells[-1] = g.textfit.fit(cells[-1], g.FONT, box, "/")
+    return ",".join(cells)
+
+
+def memo_csv(mission, g, box):
     rows = [MEMO_HEADER]
     for c in sorted(MEMO_NAMES):
         if mission == 1 and c == 14:
@@ -205,7 +212,7 @@ def memo_csv(mission):
         if c == 7:
             rows.append("7,2,0,0,0,9,この行は出ない")  # a fifth line: never completes
             rows.append("7,1,0,0,0,0,Jackの話/後に書かれた同じ行")  # the first match wins
-    text = "\n".join(rows) + "\n"
+    text = "\n".join([rows[0]] + [fit_memo(r, g, box) for r in rows[1:]]) + "\n"
     assert "\r" not in text
     return text
 
@@ -214,5 +221,7 @@ def build(m, out, g):
     panel_pictures(m)
     item_pictures(m, out, g)
     small_maps(m, out, g)
-    g.write(os.path.join(out, "Memo1/M1_囚人メモ.csv"), memo_csv(1))
-    g.write(os.path.join(out, "Memo2/M2_囚人メモ.csv"), memo_csv(2))
+    card = min(m.size("images/Memo2/%s.png" % n)[0] for n in MEMO_NAMES.values())
+    box = g.textfit.memo_box(card)
+    g.write(os.path.join(out, "Memo1/M1_囚人メモ.csv"), memo_csv(1, g, box))
+    g.write(os.path.join(out, "Memo2/M2_囚人メモ.csv"), memo_csv(2, g, box))

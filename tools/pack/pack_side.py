@@ -83,6 +83,12 @@ def lines(g):
             table[name] = [first, entry]
         else:
             table[name] = [entry]
+    talk = g.BOXES["side-talk"]
+    for entries in table.values():
+        for e in entries:
+            for key in ("Text", "Text2", "Text3"):
+                if key in e:
+                    e[key] = g.textfit.fit(e[key], g.FONT, talk)
     return table
 
 
