@@ -103,7 +103,10 @@ def build(m, out, g):
     ph = m.placeholder
     # Entry screen: the button and the locks are placed in the background's coordinates, so the
     # background is exactly the screen.
-    ph("SideStory/SideStory_BackGround_2.png", W, H, "SIDE STORY", "283040FF")
+    # Its title stands above the story buttons, never under them.
+    m.drawing("SideStory/SideStory_BackGround_2.png", W, H, [
+        ("frame", 0, 0, W, H, "283040FF", g.edge_for("283040FF"), 1),
+        ("text", 20, 110, W - 40, 90, g.ink_for("283040FF"), 0, "SIDE STORY")])
     ph("SideStory/SideStory_waku.png", 240, 56, "", "E8E0C8FF")
     ph("SideStory/lock.png", 240, 56, "LOCK", "707070FF")
     for bg in BACKGROUNDS:
