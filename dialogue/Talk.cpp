@@ -147,11 +147,12 @@ void Talk::update(float) {
 
 bool Talk::onTouchBegan(eng::Touch*) { return true; }
 
-void Talk::onTouchEnded(eng::Touch*) {
+void Talk::onTouchEnded(eng::Touch* touch) {
     if (finished) {
         debugLine("LabelAttributedBMFont : fin");
         return;
     }
+    if (!tapGuard_.take(touch)) return;
     if (!getIsAllCharDisplayed()) {
         dispAllCharacters();
         return;

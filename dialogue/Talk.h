@@ -10,6 +10,7 @@
 #include "engine/core/object.h"
 #include "engine/media/label.h"
 #include "engine/scene/touch.h"
+#include "shell/screen_kit.h"
 
 // A TrueType font by file and size.
 struct FontConfig {
@@ -72,6 +73,7 @@ private:
     std::function<void(int)> pageChangedCallback;
     bool finished = false;
     eng::Retained<eng::OneTouchListener> listener;
+    shell::TapGuard tapGuard_;  // fingers lifted together take one step, so no page goes unread
 };
 
 // Code points of UTF-8 text, and its first n code points.

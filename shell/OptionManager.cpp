@@ -55,6 +55,8 @@ void OptionManager::onTouchEnded(eng::Touch* touch) {
     eng::Node* inner = childByTag(kInner);
     eng::Node* back = inner ? inner->childByTag(kBack) : nullptr;
     if (!back || !back->boundingBox().containsPoint(touch->location)) return;
+    // A second finger lifted with this one would pop the screen below as well.
+    if (!tapGuard_.take(touch)) return;
     shell::playEffect("cancel8.mp3", 0.65f);
     eng::Engine& engine = eng::Engine::get();
     engine.popScene();

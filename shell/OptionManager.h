@@ -3,6 +3,7 @@
 #include "engine/core/object.h"
 #include "engine/scene/node.h"
 #include "engine/scene/touch.h"
+#include "shell/screen_kit.h"
 
 class OptionManager : public eng::Layer {
 public:
@@ -16,4 +17,5 @@ public:
 private:
     void onButton(eng::Node* sender);
     eng::Retained<eng::OneTouchListener> listener_;
+    shell::TapGuard tapGuard_;  // the back icon
 };

@@ -98,7 +98,8 @@ void RecomApp::onTouchEnded(eng::Touch* touch) {
     const eng::Vec2 at = touch->location;
     for (int n = 0; n < count_; ++n) {
         eng::Node* icon = inner->childByTag(iconTag(n));
-        if (icon && icon->boundingBox().containsPoint(at)) {
+        // Fingers lifted together on an icon open its page once.
+        if (icon && icon->boundingBox().containsPoint(at) && tapGuard_.take(touch)) {
             shell::playEffect("poka03.mp3", 0.5f);
             eng::openUrl(icon->name());
         }

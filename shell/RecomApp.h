@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/scene/node.h"
 #include "engine/scene/touch.h"
+#include "shell/screen_kit.h"
 
 class RecomApp : public eng::Layer {
 public:
@@ -24,4 +25,5 @@ public:
 private:
     int count_ = 0;
     eng::Retained<eng::OneTouchListener> listener_;
+    shell::TapGuard tapGuard_;  // the icons
 };

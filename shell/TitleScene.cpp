@@ -125,8 +125,11 @@ bool TitleScene::onTouchBegan(eng::Touch* touch, const HitRects& rects) {
     if (!SaveData::loadBool("Moveas")) shell::playEffect(kTap, kTapGain);
 
     const eng::Vec2 at = touch->location;
+    // One touch of a frame acts: the options keep this listener, so fingers lifted together
+    // would push them twice.
+    auto hit = [&](const eng::Rect& r) { return r.containsPoint(at) && tapGuard_.take(touch); };
     if (!SaveData::loadBool("NewGameChoice")) {
-        if (rects.newGame.containsPoint(at)) {
+        if (hit(rects.newGame)) {
             if (SaveData::loadBool("GAMESTART")) {
                 openNewGameConfirmation();
             } else {
@@ -136,7 +139,7 @@ bool TitleScene::onTouchBegan(eng::Touch* touch, const HitRects& rects) {
                 removeTitleListener();
             }
         }
-        if (rects.continueGame.containsPoint(at) && !SaveData::loadBool("LoadGame")) {
+        if (!SaveData::loadBool("LoadGame") && hit(rects.continueGame)) {
             SaveData::saveBool("LoadGame", true);
             if (SaveData::loadBool("newgame")) {
                 removeTitleListener();
@@ -147,22 +150,22 @@ bool TitleScene::onTouchBegan(eng::Touch* touch, const HitRects& rects) {
                 }
             }
         }
-        if (rects.records.containsPoint(at)) {
+        if (hit(rects.records)) {
             removeTitleListener();
             engine.replaceScene(shell::storyScene(shell::StoryScreen::Records), whiteFade());
         }
-        if (rects.share.containsPoint(at)) share();
-        if (rects.options.containsPoint(at)) {
+        if (hit(rects.share)) share();
+        if (hit(rects.options)) {
             engine.pushScene(OptionManager::createScene(), whiteFade());
             touchEvent();
         }
-        if (rects.recommended.containsPoint(at)) {
+        if (hit(rects.recommended)) {
             removeTitleListener();
             engine.pushScene(RecomApp::createScene(), whiteFade());
             touchEvent();
         }
     }
-    if (rects.sideStory.containsPoint(at)) openSideStoryDialog();
+    if (hit(rects.sideStory)) openSideStoryDialog();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/object.h"
 #include "engine/scene/node.h"
 #include "engine/scene/touch.h"
+#include "shell/screen_kit.h"
 
 class TitleScene : public eng::Layer {
 public:
@@ -36,4 +37,5 @@ private:
 
     eng::Retained<eng::OneTouchListener> listener_;
     eng::Layer* caution_ = nullptr;  // part of the layer's tree while the confirmation is open
+    shell::TapGuard tapGuard_;       // shared by every title listener
 };

@@ -1,5 +1,7 @@
 #include "shell/screen_kit.h"
 
+#include <memory>
+
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/scene/audio.h"
@@ -49,9 +51,23 @@ eng::Button* button(const std::string& normal, const std::string& pressed, eng::
     return b;
 }
 
+bool TapGuard::take(const eng::Touch* touch) {
+    const unsigned now = eng::Engine::get().frameCount();
+    const std::optional<int> id = touch ? std::optional<int>(touch->id) : std::nullopt;
+    if (!taken_ || frame_ != now) {
+        taken_ = true;
+        frame_ = now;
+        touch_ = id;
+        return true;
+    }
+    return id && touch_ == id;
+}
+
 void onTapped(eng::Widget* widget, std::function<void(eng::Node*)> handler) {
-    widget->setTouchCallback([handler = std::move(handler)](eng::Node* sender, eng::TouchEventKind kind) {
-        if (kind == eng::TouchEventKind::Ended) handler(sender);
+    // Shared: the widget calls a copy of its handler.
+    auto guard = std::make_shared<TapGuard>();
+    widget->setTouchCallback([handler = std::move(handler), guard](eng::Node* sender, eng::TouchEventKind kind) {
+        if (kind == eng::TouchEventKind::Ended && guard->take()) handler(sender);
     });
 }
 

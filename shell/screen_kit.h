@@ -6,6 +6,7 @@
 //   shell::label("RECORD", 30, a.m)                 the game's font, centred
 //   shell::button("YES.png", "YES_color.png", at, [this](eng::Node* b) { ... })   acts on touch end
 //   shell::onTapped(widget, [this](eng::Node* b) { ... })   the same for a widget made before
+//   if (!tapGuard_.take(touch)) return;           before a screen acts on a touch (see TapGuard)
 //   listener_ = shell::listenForTouches(this, {.ended = [this](eng::Touch* t) { onTouchEnded(t); }});
 //                                       (takes every touch; pass shell::Touches::Claim to swallow them)
 //   shell::taggedScene<TitleScene>(shell::kTitleScene)   a scene holding one new layer, tagged
@@ -15,6 +16,7 @@
 // A missing picture or font is logged and replaced by an empty node, so a screen keeps its layout
 // and tags.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/geometry.h"
@@ -47,10 +49,27 @@ eng::Sprite* picture(const std::string& file, eng::Vec2 position, bool nearest =
 // A label in the game's font, anchored at its middle.
 eng::Node* label(const std::string& text, float size, eng::Vec2 position, bool nearest = true);
 
-// A touch-enabled button centred on its position; tapped runs when a touch ends on it.
+// Lets a screen act once on what one drawn frame showed. Fingers lifted together (one event
+// with several touches, or several events before the next draw) were all aimed at that picture:
+// the first touch that makes the screen act takes the frame, and the others do nothing until
+// the next frame shows what changed. The touch that took it may still act on further nodes.
+class TapGuard {
+public:
+    // Whether the screen may act now for `touch` (null: for a widget's handler); takes the frame.
+    bool take(const eng::Touch* touch = nullptr);
+
+private:
+    unsigned frame_ = 0;
+    bool taken_ = false;
+    std::optional<int> touch_;
+};
+
+// A touch-enabled button centred on its position; tapped runs when a touch ends on it, at most
+// once a frame.
 eng::Button* button(const std::string& normal, const std::string& pressed, eng::Vec2 position,
                     std::function<void(eng::Node*)> tapped = {});
-// Sets what a widget does when a touch ends on it, in place of any earlier handler.
+// Sets what a widget does when a touch ends on it (at most once a frame, as for a button), in
+// place of any earlier handler.
 void onTapped(eng::Widget* widget, std::function<void(eng::Node*)> handler);
 
 // The handlers of a screen's one-touch listener; began defaults to taking every touch.

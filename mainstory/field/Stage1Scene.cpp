@@ -729,13 +729,13 @@ void Stage1Scene::touchesBegan(const std::vector<eng::Touch*>& touches) {
     eng::Node* gear = BlackLayer_ ? BlackLayer_->childByTag(kGearIconTag) : nullptr;
     for (eng::Touch* t : touches) {
         const eng::Vec2 l = t->location;
-        if (puzzle && puzzleAllowed() && puzzle->worldBoundingBox().containsPoint(l)) {
+        if (puzzle && puzzleAllowed() && puzzle->worldBoundingBox().containsPoint(l) && iconGuard_.take(t)) {
             markPuzzleOpened();
             effect("enter17.mp3", 0.65f);
             releaseDrag();
             eng::Engine::get().pushScene(report::createScene(true), eng::Transition::fade(0.5f, eng::kBlack));
         }
-        if (gear && gear->worldBoundingBox().containsPoint(l)) {
+        if (gear && gear->worldBoundingBox().containsPoint(l) && iconGuard_.take(t)) {
             effect("enter17.mp3", 0.65f);
             releaseDrag();
             eng::Engine::get().pushScene(OptionManager::createScene());

@@ -15,6 +15,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/touch.h"
 #include "engine/ui/tilemap.h"
+#include "shell/screen_kit.h"
 
 class BaseSprite;
 class Hero;
@@ -231,6 +232,7 @@ private:
     eng::TouchDispatcher* dispatcher = nullptr;
     std::vector<Door> doorRects;
     eng::Vec2 touchBeganPoint;
+    shell::TapGuard iconGuard_;  // the puzzle and gear icons: one screen pushed per tap
     bool wanderStopped = false;
     int32_t pendingLine = 0;
     eng::Vec2 heroPoint;

@@ -26,12 +26,12 @@ bool Item::init() {
 bool Item::onTouchBegan(eng::Touch* touch) {
     const eng::Vec2 p = touch->location;
     // A second opening over the open panel or its detail would bury the back icon for good.
-    if (iconContains(p) && allFlagsClear() && !panelOpen && !detailOpen)
+    if (iconContains(p) && allFlagsClear() && !panelOpen && !detailOpen && tapGuard_.take(touch))
         openPanel(&Panel::setItemMenu, [this] { buildContent(); });
     if (panelOpen) {
         if (!detailOpen) {
-            if (closeIconContains(p)) close();
-        } else if (childContains(getBackGround1(), kBackTag, p)) {
+            if (closeIconContains(p) && tapGuard_.take(touch)) close();
+        } else if (childContains(getBackGround1(), kBackTag, p) && tapGuard_.take(touch)) {
             closeDetail();
         }
     }

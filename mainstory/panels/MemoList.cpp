@@ -58,19 +58,19 @@ void MemoList::SavedMemoList(int c) {
 bool MemoList::onTouchBegan(eng::Touch* touch) {
     const eng::Vec2 p = touch->location;
     // Not while open or in a detail: a second build would give empty pages and strand the detail.
-    if (iconContains(p) && allFlagsClear() && !panelOpen && !detailOpen) {
+    if (iconContains(p) && allFlagsClear() && !panelOpen && !detailOpen && tapGuard_.take(touch)) {
         openPanel(&Panel::setMemoMenu, [this] {
             buildPages();
             placeCloseIcon(getBackGround(), 22, eng::kInvalidTag);
         });
     }
-    if (panelOpen && !detailOpen && closeIconContains(p)) {
+    if (panelOpen && !detailOpen && closeIconContains(p) && tapGuard_.take(touch)) {
         closePanel();
         return true;
     }
     if (detailOpen) {
         panelOpen = false;
-        if (childContains(getBackGround1(), kBackTag, p)) closeDetail();
+        if (childContains(getBackGround1(), kBackTag, p) && tapGuard_.take(touch)) closeDetail();
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include "engine/media/sprite.h"
 #include "engine/scene/node.h"
 #include "engine/scene/touch.h"
+#include "shell/screen_kit.h"
 
 class Panel : public eng::Layer {
 public:
@@ -94,6 +95,9 @@ protected:
     static eng::Sprite* picture(const std::string& file, eng::Vec2 at, float globalZ);
 
     bool panelOpen = false;
+    // A detail's back icon lies on the close icon: fingers lifted together on it would close
+    // the detail and then the panel.
+    shell::TapGuard tapGuard_;
 
 private:
     eng::Retained<eng::Node> MapNode;

@@ -98,13 +98,14 @@ void Record::onTouchEnded(eng::Touch* touch) {
     } badges[] = {{kBadge1, "Mission1_Record"}, {kBadge2, "Mission2_Record"}};
     for (const auto& badge : badges) {
         eng::Node* node = childByTag(badge.tag);
-        if (!node || !node->boundingBox().containsPoint(at)) continue;
+        // Fingers lifted together push one screen, not one each.
+        if (!node || !node->boundingBox().containsPoint(at) || !tapGuard_.take(touch)) continue;
         SaveData::saveBool(badge.key, true);
         shell::playEffect("poka03.mp3", 0.4f);
         engine.pushScene(report::createScene(false), eng::Transition::fade(0.5f, eng::kBlack));
     }
     eng::Node* close = childByTag(kClose);
-    if (close && close->boundingBox().containsPoint(at)) {
+    if (close && close->boundingBox().containsPoint(at) && tapGuard_.take(touch)) {
         shell::playEffect("cancel8.mp3", 0.65f);
         engine.pushScene(TitleScene::createScene(), eng::Transition::fade(0.5f, eng::kBlack));
     }

@@ -8,6 +8,7 @@
 #include "engine/core/value.h"
 #include "engine/scene/node.h"
 #include "engine/scene/touch.h"
+#include "shell/screen_kit.h"
 
 class Record : public eng::Layer {
 public:
@@ -30,4 +31,5 @@ private:
     std::string rankFormat1 = "Record_M1_Rank_%s.png";
     std::string rankFormat2 = "Record_M2_Rank_%s.png";
     eng::Retained<eng::OneTouchListener> listener_;
+    shell::TapGuard tapGuard_;  // the badges and the close icon
 };

@@ -187,9 +187,10 @@ void report::Pazuru_Set() {
 bool report::onTouchBegan(eng::Touch* touch) {
     if (closing) return true;
     const eng::Vec2 at = touch->location;
-    auto hit = [this, at](int tag) {
+    auto hit = [this, at, touch](int tag) {
         eng::Node* node = frameLayer ? frameLayer->childByTag(tag) : nullptr;
-        return node && node->boundingBox().containsPoint(at);
+        // One touch of a frame acts, however many fingers land together.
+        return node && node->boundingBox().containsPoint(at) && tapGuard_.take(touch);
     };
     if (hit(kTextTab)) {
         shell::playEffect("Book02-1.mp3", 1.0f);

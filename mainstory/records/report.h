@@ -7,6 +7,7 @@
 #include "engine/media/sprite.h"
 #include "engine/scene/node.h"
 #include "engine/scene/touch.h"
+#include "shell/screen_kit.h"
 
 class Pazuru;
 
@@ -54,6 +55,7 @@ private:
     eng::Label* textLabel = nullptr;
     Pazuru* puzzlePicture = nullptr;
     eng::Retained<eng::OneTouchListener> touchListener;
+    shell::TapGuard tapGuard_;  // the tabs and the close icon
     eng::Sprite* background = nullptr;
     bool puzzleMode = false;
     bool textPageShown = false;

@@ -140,12 +140,11 @@ TEST_F(RecordsScreen, ABadgeOpensItsRecordAndTheCloseIconANewTitle) {
     eng::Engine::get().popScene();
     frames(2);
 
-    // Two fingers ending on a badge together push two records.
+    // Two fingers ending on a badge together push one record.
     const eng::Vec2 at = badge(Record::kBadge1)->position();
     tapTogether({at, at + eng::Vec2(5, 5)});
-    EXPECT_EQ(depth(), 3u);
+    EXPECT_EQ(depth(), 2u);
     frames(40);
-    eng::Engine::get().popScene();
     eng::Engine::get().popScene();
     frames(2);
     ASSERT_EQ(rootClass(), "Record");
