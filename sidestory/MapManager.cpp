@@ -251,7 +251,8 @@ bool MapManager::tapTest(eng::Node* map, Vec2 m) {
             clearLatch();
             continue;
         }
-        if (dragged) return false;
+        // A touch that moved is never a tap, whichever character it ends on.
+        if (dragged || !touches->endedWithoutMoving()) return false;
         // A tag of 1000 or less is no talk of its own: such a character is not taken.
         if (c->tag() <= 1000) {
             clearLatch();

@@ -198,6 +198,13 @@ void MenuScene::clearTouches(bool moves) {
     }
 }
 
+// Nothing done while a menu was open reaches the map: not a drag made over the menu, nor a finger
+// still held when it closes.
+void MenuScene::menuClosed() {
+    clearTouches(true);
+    if (TouchLayer* t = sideTouches()) t->forgetHeld();
+}
+
 bool MenuScene::hitByEnd(int tag) const {
     TouchLayer* t = sideTouches();
     eng::Node* n = node(tag);
@@ -268,7 +275,7 @@ void MenuScene::itemBarStep() {
             shell::playEffect("cancel8.mp3", 0.65f);
             MenuState = kNone;
             show({kBlind, kClose, kItemBar}, false);
-            clearTouches(false);
+            menuClosed();
         }
     } else {
         show({kClose, kItemBar}, false);
@@ -289,7 +296,7 @@ void MenuScene::memoBarStep() {
         shell::playEffect("cancel8.mp3", 0.65f);
         MenuState = kNone;
         show({kBlind, kMemoBar, kMemoTitle, kClose}, false);
-        clearTouches(false);
+        menuClosed();
     }
 }
 
@@ -302,7 +309,7 @@ void MenuScene::playStep() {
             MenuState = kNone;
             show({kPlayRule, kClose}, false);
             show({kPlayIcon, kPlayLabel}, true);
-            clearTouches(false);
+            menuClosed();
         }
     } else {
         show({kPlayIcon, kPlayLabel}, MenuState == kNone);
@@ -318,7 +325,7 @@ void MenuScene::mapStep() {
             MapName = button->name();
             MenuState = kNone;
             show({kBlind, kClose, kQuestion, kFirstFloorButton, kSecondFloorButton, kMapTitle}, false);
-            clearTouches(true);
+            menuClosed();
             mapChanged = true;
         });
     }
@@ -327,6 +334,6 @@ void MenuScene::mapStep() {
         shell::playEffect("cancel8.mp3", 0.65f);
         MenuState = kNone;
         show({kQuestion, kFirstFloorButton, kSecondFloorButton, kMapTitle, kBlind, kClose}, false);
-        clearTouches(false);
+        menuClosed();
     }
 }

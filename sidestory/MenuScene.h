@@ -53,6 +53,7 @@ private:
     bool closeHit() const;
     bool hitByEnd(int tag) const;
     void clearTouches(bool moves);
+    void menuClosed();
 
     eng::Layer* hub_ = nullptr;  // owns every node of the menus
     Sub_1_GameState State = 0;

@@ -20,17 +20,29 @@ void TouchLayer::touchON() {
 bool TouchLayer::onTouchBegan(eng::Touch* touch) {
     touchId = touch->id;
     touchPoint = touch->location;
+    held_[touch->id] = false;
+    forgotten_.erase(touch->id);
     return true;
 }
 
 void TouchLayer::onTouchMoved(eng::Touch* touch) {
+    if (forgotten_.count(touch->id)) return;
     preTouchPoint = touch->previousLocation;
     preMovePoint = touch->location;
+    held_[touch->id] = true;
 }
 
-void TouchLayer::onTouchEnded(eng::Touch* touch) { endPoint = touch->location; }
+void TouchLayer::onTouchEnded(eng::Touch* touch) {
+    const bool moved = held_[touch->id];
+    held_.erase(touch->id);
+    if (forgotten_.erase(touch->id)) return;
+    endPoint = touch->location;
+    endedStill_ = touch->id == touchId && !moved;
+}
 
 void TouchLayer::onTouchCancelled(eng::Touch* touch) {
+    held_.erase(touch->id);
+    forgotten_.erase(touch->id);
     if (touch->id != touchId) return;
     reset();
 }
@@ -39,6 +51,11 @@ void TouchLayer::reset() {
     touchPoint = eng::Vec2(kNone, kNone);
     endPoint = eng::Vec2(kNone, kNone);
     touchId = -1;
+    endedStill_ = false;
+}
+
+void TouchLayer::forgetHeld() {
+    for (const auto& held : held_) forgotten_.insert(held.first);
 }
 
 void TouchLayer::movereset() {

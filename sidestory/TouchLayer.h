@@ -2,6 +2,9 @@
 // The side story's one view of touch input: where the current touch began, where it last moved
 // and where the last one ended. The map, the menus and the accusation poll it each frame instead
 // of listening themselves, and reset it once they have acted on a touch.
+#include <map>
+#include <set>
+
 #include "engine/core/geometry.h"
 #include "engine/core/object.h"
 #include "engine/scene/node.h"
@@ -25,6 +28,12 @@ public:
     int getTouchId() const { return touchId; }
     void reset();
     void movereset();
+    // Whether the touch that ended last is the one that began last and never moved: only such a
+    // touch can be a tap. False after reset.
+    bool endedWithoutMoving() const { return endedStill_; }
+    // The touches held now record nothing more: a menu that closes under a finger leaves it no
+    // drag to hand the map.
+    void forgetHeld();
 
     static constexpr float kNone = -1;  // what reset, movereset and a cancel write
 
@@ -35,4 +44,7 @@ private:
     eng::Vec2 preTouchPoint{0, 0};
     eng::Vec2 endPoint{0, 0};
     int touchId = 0;
+    std::map<int, bool> held_;  // touches down now: id -> whether it moved
+    std::set<int> forgotten_;  // held touches that record nothing more
+    bool endedStill_ = false;
 };

@@ -1,16 +1,19 @@
 // The hub and the map over the pack's side story: saves that fail, Mike's talk after every talk
-// is over, and taps that must not start a talk.
+// is over, and touches that must not start a talk.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/media/sprite.h"
 #include "engine/scene/engine.h"
 #include "shell/SaveData.h"
 #include "side_support.h"
+#include "support/screen_support.h"
 #include "sidestory/FileManager.h"
 #include "sidestory/GameScene.h"
 #include "sidestory/MapManager.h"
@@ -50,6 +53,49 @@ TEST_F(HubMapTest, AFailingSaveIsGivenUpAndTheGameGoesOn) {
     EXPECT_TRUE(eng::logContains("the talk could not be saved"));
     EXPECT_FALSE(FileManager::FileTutorialCheck());  // the file holds what it held
     fs::remove(blocker);
+}
+
+// A touch that moved is never a tap: a drag that comes back and ends on a character, whichever
+// one, starts no talk, while a plain tap on it does.
+TEST_F(HubMapTest, AMovedTouchNeverStartsATalk) {
+    openedBy({"Roman", "Jude"});
+    explore();
+    std::vector<int> shown;
+    for (eng::Node* c : hubChild(MapManager::kMap)->children())
+        if (c->tag() > 1000 && !c->name().empty()) shown.push_back(c->tag());
+    ASSERT_EQ(shown.size(), 3u);  // Mike, Roman and Jude
+    const eng::Vec2 middle(187.5f, 333.5f);
+    eng::Engine& e = eng::Engine::get();
+    for (int event : shown) {
+        SCOPED_TRACE(event);
+        eng::Node* map = hubChild(MapManager::kMap);
+        map->setPosition(map->position() + middle - character(event)->worldBoundingBox().center());
+        frames(1);
+        const eng::Vec2 at = character(event)->worldBoundingBox().center();
+        e.queueTouch(eng::TouchPhase::Began, 1, at);
+        frames(1);
+        e.queueTouch(eng::TouchPhase::Moved, 1, at + eng::Vec2(20, 0));
+        frames(1);
+        e.queueTouch(eng::TouchPhase::Moved, 1, at);
+        frames(1);
+        ASSERT_TRUE(character(event)->worldBoundingBox().containsPoint(at));
+        e.queueTouch(eng::TouchPhase::Ended, 1, at);
+        frames(60);
+        EXPECT_EQ(hub()->getState(), 2);
+        EXPECT_FALSE(hub()->talkLayer()->getTalkEnd());
+        EXPECT_EQ(testsupport::effectsOf("poka03.mp3"), 0);
+    }
+    for (int event : shown) {
+        SCOPED_TRACE(event);
+        tapNode(character(event));
+        frames(80);
+        ASSERT_EQ(hub()->getState(), 3);
+        EXPECT_EQ(hub()->mapLayer()->getEventNo(), event);
+        readTalk(eng::Vec2(187.5f, 300));
+        for (int i = 0; i < 60 * 10 && hub()->getState() != 2; ++i) frames(1);
+        ASSERT_EQ(hub()->getState(), 2);
+        frames(20);
+    }
 }
 
 // Whether every talk is over is known before anyone is placed: on the first build after a start

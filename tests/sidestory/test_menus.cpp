@@ -64,6 +64,42 @@ TEST_F(MenusTest, AnIconTapOpensItsMenuAndIsSpentThere) {
     }
 }
 
+// Touches made while a menu is open never pan the map: neither a drag over the menu, nor a finger
+// still held when the menu closes; a drag after that pans it as ever.
+TEST_F(MenusTest, TouchesMadeOverAMenuNeverPanTheMap) {
+    explore();
+    const int icons[] = {Menu::kItemIcon, Menu::kMemoIcon, Menu::kMapIcon, Menu::kPlayIcon};
+    eng::Engine& e = eng::Engine::get();
+    for (int icon : icons) {
+        SCOPED_TRACE(icon);
+        eng::Node* map = hubChild(MapManager::kMap);
+        const eng::Vec2 home = map->position();
+        tapNode(hubChild(icon));
+        frames(2);
+        ASSERT_NE(menu(), MenuScene::kNone);
+        drag(eng::Vec2(20, 560), eng::Vec2(80, 560));  // beside every button of the menus
+        e.queueTouch(eng::TouchPhase::Began, 2, eng::Vec2(20, 500));  // held while the menu closes
+        frames(2);
+        tapNode(close());
+        frames(2);
+        ASSERT_EQ(menu(), MenuScene::kNone);
+        tap(eng::Vec2(300, 450));
+        frames(2);
+        e.queueTouch(eng::TouchPhase::Moved, 2, eng::Vec2(60, 500));
+        frames(1);
+        e.queueTouch(eng::TouchPhase::Moved, 2, eng::Vec2(100, 500));
+        frames(1);
+        e.queueTouch(eng::TouchPhase::Ended, 2, eng::Vec2(100, 500));
+        frames(2);
+        EXPECT_EQ(hubChild(MapManager::kMap)->position(), home);
+        EXPECT_EQ(hub()->getState(), 2);
+    }
+    const eng::Vec2 home = hubChild(MapManager::kMap)->position();
+    drag(eng::Vec2(200, 300), eng::Vec2(240, 300));
+    frames(1);
+    EXPECT_EQ(hubChild(MapManager::kMap)->position(), home + eng::Vec2(40 * 1.25f, 0));
+}
+
 // The page tap that ends a talk does not open the menu under it.
 TEST_F(MenusTest, TheTapThatEndsATalkOpensNoMenu) {
     explore();

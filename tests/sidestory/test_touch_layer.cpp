@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "engine/core/files.h"
 #include "engine/scene/engine.h"
@@ -71,6 +72,51 @@ TEST_F(TouchLayerTest, OnlyTheCancelOfTheLatestTouchClearsIt) {
     EXPECT_EQ(tracker_->getTouchPoint(), Vec2(-1, -1));
     EXPECT_EQ(tracker_->getEndPoint(), Vec2(-1, -1));
     EXPECT_EQ(tracker_->getTouchId(), -1);
+}
+
+// Only a touch that began last and never moved ends as a tap.
+TEST_F(TouchLayerTest, OnlyAStillTouchThatBeganLastEndsAsATap) {
+    struct Step {
+        eng::TouchPhase phase;
+        int id;
+    };
+    using P = eng::TouchPhase;
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        bool resetAfter, tap;
+    } cases[] = {
+        {"still", {{P::Began, 1}, {P::Ended, 1}}, false, true},
+        {"moved", {{P::Began, 1}, {P::Moved, 1}, {P::Ended, 1}}, false, false},
+        {"moved and back", {{P::Began, 1}, {P::Moved, 1}, {P::Moved, 1}, {P::Ended, 1}}, false, false},
+        {"an older touch ends", {{P::Began, 1}, {P::Began, 2}, {P::Ended, 1}}, false, false},
+        {"the other finger moved", {{P::Began, 1}, {P::Began, 2}, {P::Moved, 1}, {P::Ended, 2}}, false, true},
+        {"reset", {{P::Began, 1}, {P::Ended, 1}}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const Step& s : c.steps) touch(s.phase, s.id, Vec2(40, 40));
+        if (c.resetAfter) tracker_->reset();
+        EXPECT_EQ(tracker_->endedWithoutMoving(), c.tap);
+        for (int id : {1, 2}) touch(eng::TouchPhase::Cancelled, id, Vec2(40, 40));
+    }
+}
+
+// Touches held when they are forgotten record nothing more; the next touch records as ever.
+TEST_F(TouchLayerTest, ForgottenTouchesRecordNothingMore) {
+    touch(eng::TouchPhase::Began, 1, Vec2(10, 10));
+    tracker_->reset();
+    tracker_->movereset();
+    tracker_->forgetHeld();
+    touch(eng::TouchPhase::Moved, 1, Vec2(30, 10));
+    touch(eng::TouchPhase::Ended, 1, Vec2(30, 10));
+    EXPECT_EQ(tracker_->getPreMovePoint(), Vec2(-1, -1));
+    EXPECT_EQ(tracker_->getEndPoint(), Vec2(-1, -1));
+    touch(eng::TouchPhase::Began, 1, Vec2(50, 50));
+    touch(eng::TouchPhase::Moved, 1, Vec2(60, 50));
+    touch(eng::TouchPhase::Ended, 1, Vec2(60, 50));
+    EXPECT_EQ(tracker_->getPreMovePoint(), Vec2(60, 50));
+    EXPECT_EQ(tracker_->getEndPoint(), Vec2(60, 50));
 }
 
 // Nothing reaches the tracker of a side story that has gone.
