@@ -1,6 +1,7 @@
 #include "sidestory/FileManager.h"
 
 #include <algorithm>
+#include <map>
 
 #include "engine/core/fatal.h"
 #include "engine/core/files.h"
@@ -15,16 +16,53 @@ namespace {
 
 std::string pathOf(const std::string& file) { return eng::Files::writableFolder() + file; }
 
+// What the game holds of the save files and the disk does not have yet (a write failed): read
+// before the disk, written again at every save. It belongs to one writable folder.
+struct Unsaved {
+    std::string folder;
+    std::map<std::string, ValueVector> files;  // by full path
+    bool failing = false;
+};
+
+Unsaved& unsaved() {
+    static Unsaved* u = new Unsaved();  // never destroyed: the game may be torn down in any order
+    Unsaved& s = *u;
+    if (s.folder != eng::Files::writableFolder()) {
+        s.folder = eng::Files::writableFolder();
+        s.files.clear();
+        s.failing = false;
+    }
+    return s;
+}
+
 ValueVector readSave(const std::string& file) {
     std::string path = pathOf(file);
+    Unsaved& u = unsaved();
+    if (auto it = u.files.find(path); it != u.files.end()) return it->second;
     if (!eng::Files::exists(path)) return {};
     return eng::readPlistArray(path);
 }
 
-bool writeSave(const std::string& file, const ValueVector& array) {
-    if (eng::writePlistArray(array, pathOf(file))) return true;
-    eng::logLine(eng::LogPriority::Error, "side", "save file not written: " + file);
-    return false;
+// Writes every file held in memory only; one line when saving starts to fail, one when it works
+// again.
+bool writeUnsaved() {
+    Unsaved& u = unsaved();
+    for (auto it = u.files.begin(); it != u.files.end();) {
+        if (eng::writePlistArray(it->second, it->first)) it = u.files.erase(it);
+        else ++it;
+    }
+    const bool saved = u.files.empty();
+    if (!saved && !u.failing)
+        eng::logLine(eng::LogPriority::Warn, "side", "the side story cannot be saved now; it goes on and is saved when it can be");
+    if (saved && u.failing) eng::logLine(eng::LogPriority::Info, "side", "the side story is saved again");
+    u.failing = !saved;
+    return saved;
+}
+
+// The change is the game's at once; the disk gets it now or at a later save.
+void writeSave(const std::string& file, const ValueVector& array) {
+    unsaved().files[pathOf(file)] = array;
+    writeUnsaved();
 }
 
 // The seed list's names, group by group.
@@ -36,7 +74,10 @@ std::vector<std::string> seedNames() {
     std::vector<std::string> names;
     for (const Value& group : it->second.asVector()) {
         if (group.type() != Value::Type::Vector) eng::fatalDataError("a \"Member\" group is not a list", FileManager::kSeed);
-        for (const Value& name : group.asVector()) names.push_back(name.asString());
+        for (const Value& name : group.asVector()) {
+            if (name.type() != Value::Type::String) eng::fatalDataError("a member's name is not text", FileManager::kSeed);
+            names.push_back(name.asString());
+        }
     }
     return names;
 }
@@ -86,7 +127,8 @@ bool store(const std::string& file, const std::string& id, const char* key, bool
         ValueMap m = slot.type() == Value::Type::Map ? slot.asMap() : ValueMap();
         m[key] = Value(id);
         slot = Value(std::move(m));
-        return writeSave(file, slots);
+        writeSave(file, slots);
+        return true;
     }
     return false;  // full
 }
@@ -156,8 +198,15 @@ bool FileManager::FileUpdate(const std::string& file, const ValueVector& nextNam
             if (next.asString() == who) m["Window"] = Value("true");
         record = Value(std::move(m));
     }
-    return writeSave(file, records);
+    writeSave(file, records);
+    return true;
 }
+
+ValueVector FileManager::records(const std::string& file) { return readSave(file); }
+
+bool FileManager::saveNow() { return writeUnsaved(); }
+
+bool FileManager::allSaved() { return unsaved().files.empty(); }
 
 bool FileManager::Item_Check(const ValueVector& slots, const std::string& item) { return held(slots, item, "Item", kItems); }
 

@@ -1,6 +1,7 @@
 #include "sidestory/GameScene.h"
 
-#include "engine/core/log.h"
+#include <algorithm>
+
 #include "engine/media/sprite.h"
 #include "engine/ui/tilemap.h"
 #include "shell/SaveData.h"
@@ -59,6 +60,7 @@ void GameScene::clearTouches() {
 }
 
 void GameScene::update(float dt) {
+    retrySaves();
     mapManager->talking = sentence->getTalkEnd();
     if (state != st::Accusation) menuScene->update(dt);
     if (sentence->getTalkEnd()) mapManager->inputBlocked = true;
@@ -222,15 +224,24 @@ void GameScene::stateStep(float dt) {
     }
 }
 
-// Saves the talk; a save that keeps failing is given up after a while so the game goes on with
-// the map as it stands (and the failure in the log) instead of waiting behind the curtain.
+// Saves the talk (held in memory when the disk does not take it) and rebuilds the map from it.
 void GameScene::afterTalkEnded() {
     if (sequenceStarted_) return;
-    bool saved = FileManager::FileUpdate(FileManager::kCharacters, sentence->getUpdateFile(), sentence->getNameData());
-    if (!saved && ++failedSaves_ < kSaveTries) return;
-    if (!saved) eng::logLine(eng::LogPriority::Error, "side", "the talk could not be saved; going on without it");
-    failedSaves_ = 0;
+    if (!FileManager::FileUpdate(FileManager::kCharacters, sentence->getUpdateFile(), sentence->getNameData())) return;
     rebuildAfterTalk();
+}
+
+// While the disk refuses the save files they are tried again now and then, less often the longer
+// it lasts, so they reach the disk once there is room even when no further save comes.
+void GameScene::retrySaves() {
+    if (FileManager::allSaved()) {
+        saveRetryWait_ = kFirstRetry;
+        saveRetryFrames_ = 0;
+        return;
+    }
+    if (++saveRetryFrames_ < saveRetryWait_) return;
+    saveRetryFrames_ = 0;
+    saveRetryWait_ = FileManager::saveNow() ? kFirstRetry : std::min(saveRetryWait_ * 2, kLongestRetry);
 }
 
 void GameScene::rebuildAfterTalk() {

@@ -29,8 +29,9 @@ public:
     Griminal* accusationLayer() const { return griminal; }
     Report* resultLayer() const { return reportLayer; }
 
-    // Frames a failing save is tried again before the hub goes on without it.
-    static constexpr int kSaveTries = 30;
+    // Frames between tries of save files the disk refused: doubling from the first to the longest.
+    static constexpr int kFirstRetry = 60;
+    static constexpr int kLongestRetry = 60 * 32;
 
 private:
     void stateStep(float dt);
@@ -39,6 +40,7 @@ private:
     void afterTalkEnded();
     void rebuildAfterTalk();
     void clearTouches();
+    void retrySaves();
 
     int mapBlockFrames = 0;
     int talkBlockFrames = 0;
@@ -50,6 +52,7 @@ private:
     eng::Retained<Griminal> griminal;
     eng::Retained<Report> reportLayer;
     Sub_1_GameState state = 0;
-    int failedSaves_ = 0;
+    int saveRetryFrames_ = 0;
+    int saveRetryWait_ = kFirstRetry;
     bool sequenceStarted_ = false;  // the curtain sequence of the current state is on its way
 };

@@ -55,6 +55,7 @@ void Griminal::Griminal_create() {
         // A short list fills fewer places: the filling stops at its end.
         for (int r = 0; r < kRows; ++r) {
             for (int c = 0; c < kColumns && n < names.size() && n < (std::size_t)kSuspects; ++c, ++n) {
+                if (names[n].type() != eng::Value::Type::String) eng::fatalDataError("a suspect's name is not text", kList);
                 const std::string name = names[n].asString();
                 eng::Button* b = eng::Button::create("Memo1/" + name + ".png", "MEMO_RedFrame/" + name + ".png");
                 b->setTouchEnabled(true);

@@ -29,10 +29,7 @@ const Value& strict(const ValueMap& object, const char* key, const std::string& 
     return it->second;
 }
 
-eng::ValueVector members() {
-    std::string path = eng::Files::writableFolder() + FileManager::kCharacters;
-    return eng::Files::exists(path) ? eng::readPlistArray(path) : eng::ValueVector();
-}
+eng::ValueVector members() { return FileManager::records(FileManager::kCharacters); }
 
 std::string recordField(const Value& record, const char* key) {
     if (record.type() != Value::Type::Map) eng::fatalDataError("a member record is not a dictionary", FileManager::kCharacters);
@@ -261,8 +258,7 @@ bool MapManager::tapTest(eng::Node* map, Vec2 m) {
             return false;
         }
         shell::playEffect("poka03.mp3", 0.5f);
-        std::string itemsPath = eng::Files::writableFolder() + FileManager::kItems;
-        eng::ValueVector slots = eng::Files::exists(itemsPath) ? eng::readPlistArray(itemsPath) : eng::ValueVector();
+        eng::ValueVector slots = FileManager::records(FileManager::kItems);
         CharName = c->name();
         EventNo = c->tag();
         // Names of an earlier talk never carry over to this one.

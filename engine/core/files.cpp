@@ -27,6 +27,7 @@ struct FileState {
     std::unordered_map<std::string, std::string> found;  // name -> full path; only hits are kept
     std::string writable;
     std::function<void(const std::string&)> writeObserver;
+    std::function<int(const std::string&)> writeFault;
 };
 
 FileState& state() {
@@ -180,6 +181,15 @@ bool Files::writeText(const std::string& absolutePath, const std::string& text) 
 }
 
 bool Files::writeBytes(const std::string& absolutePath, const void* data, std::size_t size) {
+    std::function<int(const std::string&)> fault;
+    {
+        std::lock_guard<std::mutex> lock(state().mutex);
+        fault = state().writeFault;
+    }
+    if (int err = fault ? fault(absolutePath) : 0) {
+        logLine(LogPriority::Error, "engine", "cannot write file: " + absolutePath + " (" + std::strerror(err) + ")");
+        return false;
+    }
     // Write a sibling file and rename it over the target, so a crash mid-write never leaves a
     // half-written save file behind.
     std::string tmp = absolutePath + ".tmp-" + std::to_string(::getpid());
@@ -236,6 +246,11 @@ bool Files::writeBytes(const std::string& absolutePath, const void* data, std::s
 void Files::setWriteObserver(std::function<void(const std::string&)> observer) {
     std::lock_guard<std::mutex> lock(state().mutex);
     state().writeObserver = std::move(observer);
+}
+
+void Files::setWriteFault(std::function<int(const std::string&)> fault) {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().writeFault = std::move(fault);
 }
 
 const std::string& Files::writableFolder() {

@@ -26,6 +26,10 @@ public:
     // Told the full path after every successful writeText / writeBytes (the driver reports the
     // files the game writes). Null: nobody is told.
     static void setWriteObserver(std::function<void(const std::string&)> observer);
+    // Asked before every writeText / writeBytes with the target's full path: a non-zero errno
+    // makes that write fail as the system would with it (tests fill a disk this way). Null:
+    // every write goes ahead.
+    static void setWriteFault(std::function<int(const std::string&)> fault);
 
     // Writable folder, ending in '/'. Default: $OSTERLAKE_DATA, else $XDG_DATA_HOME/osterlake,
     // else ~/.local/share/osterlake. Created when set or first asked for.

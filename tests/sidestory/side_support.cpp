@@ -53,6 +53,7 @@ void SideTest::SetUp() {
 }
 
 void SideTest::TearDown() {
+    eng::Files::setWriteFault(nullptr);
     eng::Engine::reset();
     eng::KeyValueStore::shared().close();
     eng::Files::clearSearchPaths();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/fatal.h"
 #include "engine/core/plist.h"
 #include "engine/core/value.h"
 #include "engine/ui/movie.h"
@@ -12,6 +13,7 @@
 #include "side_support.h"
 #include "sidestory/GameScene.h"
 #include "sidestory/Griminal.h"
+#include "sidestory/MultiLayerScene.h"
 
 namespace {
 
@@ -62,6 +64,19 @@ TEST_F(AccusationTest, AShortListStopsAtItsEnd) {
 }
 
 // While a card is open only its confirm button and the back icon act.
+// A suspect entry that is not text is refused as a data error naming the list.
+TEST_F(AccusationTest, ASuspectThatIsNotTextIsADataError) {
+    eng::ValueVector list{eng::Value("Jack"), eng::Value(5), eng::Value("Roman")};
+    override(Griminal::kList, eng::plistText(eng::Value(eng::ValueMap{{"Member", eng::Value(eng::ValueVector{eng::Value(list)})}})));
+    openedBy({"Roman"});
+    try {
+        (void)MultiLayerScene::scene();
+        ADD_FAILURE() << "accepted";
+    } catch (const eng::DataError& e) {
+        EXPECT_EQ(e.file(), Griminal::kList);
+    }
+}
+
 TEST_F(AccusationTest, AnOpenCardHoldsTheSuspectsStill) {
     accuse();
     tapNode(suspect(0));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/fatal.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
 #include "engine/core/plist.h"
@@ -152,23 +153,38 @@ TEST_F(FileManagerTest, SlotsFillInOrderAndAFullListRefusesWithoutWriting) {
     EXPECT_EQ(FileManager::FileItemRead(), (std::vector<std::string>{"kara", "Key", "NULL"}));
 }
 
-// A write that fails spends no slot: the next successful one puts the id in the first free slot,
-// once.
-TEST_F(FileManagerTest, AFailedWriteReportsFailureAndNeverFillsTwoSlots) {
+// A write that fails keeps the change: it is read back at once and spends one slot only, the disk
+// keeps its old file, and the next save that can write puts every held file on disk whole.
+TEST_F(FileManagerTest, AFailedWriteIsHeldAndWrittenWholeAtTheNextSave) {
     seedAll();
-    fs::path blocker = save(FileManager::kItems).string() + ".tmp-" + std::to_string(::getpid());
-    fs::create_directories(blocker);  // the temporary file cannot be made
-    EXPECT_FALSE(FileManager::FileItemUpdate(FileManager::kItems, "Key"));
-    EXPECT_FALSE(FileManager::FileItemUpdate(FileManager::kItems, "Key"));
-    EXPECT_EQ(FileManager::FileItemRead(), (std::vector<std::string>(3, "NULL")));
-    fs::path charBlocker = save(FileManager::kCharacters).string() + ".tmp-" + std::to_string(::getpid());
-    fs::create_directories(charBlocker);
-    EXPECT_FALSE(FileManager::FileUpdate(FileManager::kCharacters, {}, "Mike"));
-    EXPECT_TRUE(FileManager::FileTutorialCheck());
-    fs::remove(blocker);
-    fs::remove(charBlocker);
+    const std::string itemsBefore = eng::Files::readText(save(FileManager::kItems).string());
+    const std::string membersBefore = eng::Files::readText(save(FileManager::kCharacters).string());
+    std::vector<fs::path> blockers;
+    for (const char* f : {FileManager::kItems, FileManager::kCharacters}) {
+        blockers.push_back(save(f).string() + ".tmp-" + std::to_string(::getpid()));
+        fs::create_directories(blockers.back());  // the temporary file cannot be made
+    }
+    EXPECT_TRUE(FileManager::FileItemUpdate(FileManager::kItems, "Key"));
     EXPECT_TRUE(FileManager::FileItemUpdate(FileManager::kItems, "Key"));
     EXPECT_EQ(FileManager::FileItemRead(), (std::vector<std::string>{"Key", "NULL", "NULL"}));
+    EXPECT_TRUE(FileManager::FileUpdate(FileManager::kCharacters, ValueVector{Value("Jude")}, "Mike"));
+    EXPECT_FALSE(FileManager::FileTutorialCheck());
+    EXPECT_EQ(at(FileManager::records(FileManager::kCharacters)[2], "Window"), "true");
+    EXPECT_EQ(eng::Files::readText(save(FileManager::kItems).string()), itemsBefore);
+    EXPECT_EQ(eng::Files::readText(save(FileManager::kCharacters).string()), membersBefore);
+    EXPECT_FALSE(FileManager::allSaved());
+    EXPECT_FALSE(FileManager::saveNow());
+
+    for (const fs::path& b : blockers) fs::remove(b);
+    EXPECT_TRUE(FileManager::FileMemoUpdate(FileManager::kMemos, "a.png"));
+    EXPECT_TRUE(FileManager::allSaved());
+    EXPECT_EQ(read(FileManager::kItems), slots({"Key", "NULL", "NULL"}, "Item"));
+    ValueVector members = read(FileManager::kCharacters);
+    EXPECT_EQ(at(members[0], "Talk_END"), "true");
+    EXPECT_EQ(at(members[2], "Window"), "true");
+    EXPECT_EQ(at(read(FileManager::kMemos)[0], "Memo"), "a.png");
+    EXPECT_TRUE(FileManager::FileItemUpdate(FileManager::kItems, "book"));
+    EXPECT_EQ(FileManager::FileItemRead(), (std::vector<std::string>{"Key", "book", "NULL"}));
 }
 
 // A save file lost after the start is seeded again before the change goes in, so the change is
@@ -197,6 +213,33 @@ TEST_F(FileManagerTest, MalformedRecordsAreDataErrors) {
     eng::Files::dropLookupCache();
     EXPECT_ANY_THROW(FileManager::FirstCreate(FileManager::kCharacters));
     EXPECT_ANY_THROW(FileManager::MemoListCreate(FileManager::kMemos));
+}
+
+// A seed list whose member entry is not text is refused as a data error naming the list, before
+// any save file is written.
+TEST_F(FileManagerTest, ASeedMemberThatIsNotTextIsADataError) {
+    struct Case {
+        const char* what;
+        Value entry;
+    } cases[] = {{"a list", Value(ValueVector{Value("Roman")})},
+                 {"a number", Value(7)},
+                 {"a dictionary", Value(ValueMap{{"Name", Value("Roman")}})}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ValueVector groups{Value(ValueVector{Value("Mike"), c.entry})};
+        ASSERT_TRUE(eng::Files::writeText((dir_ / FileManager::kSeed).string(),
+                                          eng::plistText(Value(ValueMap{{"Member", Value(groups)}}))));
+        eng::Files::dropLookupCache();
+        for (auto seed : {FileManager::FirstCreate, FileManager::MemoListCreate}) {
+            try {
+                seed(FileManager::kCharacters);
+                ADD_FAILURE() << "accepted";
+            } catch (const eng::DataError& e) {
+                EXPECT_EQ(e.file(), FileManager::kSeed);
+            }
+        }
+        EXPECT_FALSE(fs::exists(save(FileManager::kCharacters)));
+    }
 }
 
 // Killed at any moment while saving, the files always parse and hold the old or the new state.

@@ -1,7 +1,7 @@
 // The hub and the map over the pack's side story: saves that fail, Mike's talk after every talk
 // is over, and touches that must not start a talk.
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <cerrno>
 
 #include <filesystem>
 #include <string>
@@ -9,6 +9,8 @@
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
+#include "engine/core/plist.h"
+#include "engine/media/label.h"
 #include "engine/media/sprite.h"
 #include "engine/scene/engine.h"
 #include "shell/SaveData.h"
@@ -40,19 +42,44 @@ protected:
     }
 };
 
-// A save that keeps failing is given up after a while: the game goes on with the map as it stands
-// and says so in the log, instead of waiting behind the curtain for ever.
-TEST_F(HubMapTest, AFailingSaveIsGivenUpAndTheGameGoesOn) {
-    openedBy({"Jude"});
-    explore();
-    fs::path blocker = data_ / (std::string(FileManager::kCharacters) + ".tmp-" + std::to_string(::getpid()));
-    fs::create_directories(blocker);  // the save file's temporary cannot be made
-    talkTo(1102);
-    for (int i = 0; i < GameScene::kSaveTries + 120 && hub()->getState() != 2; ++i) frames(1);
-    EXPECT_EQ(hub()->getState(), 2);
-    EXPECT_TRUE(eng::logContains("the talk could not be saved"));
-    EXPECT_FALSE(FileManager::FileTutorialCheck());  // the file holds what it held
-    fs::remove(blocker);
+// On a disk that takes none of the save files the story goes on from what the game holds: the
+// opening talk opens its characters, a talk hands over its item and memo and is marked done, and
+// once the disk takes writes again the files are written whole without another save.
+TEST_F(HubMapTest, OnADiskThatRefusesTheSaveFilesTheStoryGoesOnAndIsSavedLater) {
+    const std::string folder = data_.string() + "/";
+    eng::Files::setWriteFault([folder](const std::string& path) {
+        return path.rfind(folder, 0) == 0 && path.size() > 6 && path.substr(path.size() - 6) == ".plist" ? ENOSPC : 0;
+    });
+    start();
+    frames(120);
+    ASSERT_EQ(hub()->getState(), 1);  // the opening talk, from seeds held in memory only
+    readTalk(eng::Vec2(187.5f, 300));
+    frames(90);
+    ASSERT_EQ(hub()->getState(), 2);
+    ASSERT_NE(character(1101), nullptr);  // Roman and Jude, opened by the talk
+    ASSERT_NE(character(1102), nullptr);
+    talkTo(1101);
+    for (int i = 0; i < 60 * 10 && hub()->getState() != 2; ++i) frames(1);
+    ASSERT_EQ(hub()->getState(), 2);
+    EXPECT_EQ(dynamic_cast<eng::Label*>(hubChild(MapManager::kFirstLabel + 1))->string(), "Roman");
+    EXPECT_EQ(FileManager::FileItemRead()[0], "Key");
+    EXPECT_NE(FileManager::FileMemoRead()[0], "NULL");
+    for (const char* f : {FileManager::kCharacters, FileManager::kItems, FileManager::kMemos})
+        EXPECT_FALSE(fs::exists(data_ / f)) << f;
+    EXPECT_FALSE(FileManager::allSaved());
+
+    eng::Files::setWriteFault(nullptr);  // room again
+    for (int i = 0; i < GameScene::kLongestRetry + 10 && !FileManager::allSaved(); ++i) frames(1);
+    EXPECT_TRUE(FileManager::allSaved());
+    for (const char* f : {FileManager::kCharacters, FileManager::kItems, FileManager::kMemos}) {
+        SCOPED_TRACE(f);
+        ASSERT_TRUE(fs::exists(data_ / f));
+        EXPECT_EQ(eng::readPlistArray((data_ / f).string()), FileManager::records(f));
+    }
+    int failing = 0;
+    for (const eng::LogEntry& e : eng::logEntries()) failing += e.message.find("cannot be saved now") != std::string::npos;
+    EXPECT_EQ(failing, 1);
+    EXPECT_TRUE(eng::logContains("the side story is saved again"));
 }
 
 // A touch that moved is never a tap: a drag that comes back and ends on a character, whichever
