@@ -16,7 +16,7 @@ bool SideMainScene::init() {
     // The button and the locks stand in the background's own coordinates.
     eng::Button* story = shell::button("SideStory_waku.png", "SideStory_waku.png", eng::Vec2(), [this](eng::Node* b) {
         static_cast<eng::Button*>(b)->setTouchEnabled(false);  // a second tap finds it off
-        startStory();
+        if (!leaving_) startStory();
     });
     float b = story->contentSize().height;
     story->setPosition(eng::Vec2(a.w / 2, a.h / 2 + b));
@@ -53,8 +53,11 @@ void SideMainScene::onTouchEnded(eng::Touch* touch) {
     eng::Node* back = childByTag(kBack);
     if (!back) return;
     back->setVisible(true);
-    if (storyStarted_) return;  // the replace is already on its way: popping now would drop the title
-    if (back->boundingBox().containsPoint(touch->location)) eng::Engine::get().popScene();
+    if (storyStarted_ || leaving_) return;  // one pop or one replace: a second would drop the title
+    if (back->boundingBox().containsPoint(touch->location)) {
+        leaving_ = true;
+        eng::Engine::get().popScene();
+    }
 }
 
 void SideMainScene::startStory() {

@@ -21,4 +21,5 @@ private:
     void startStory();
     eng::Retained<eng::OneTouchListener> listener;
     bool storyStarted_ = false;  // once the story is on its way the back icon does nothing
+    bool leaving_ = false;       // popped: every further touch's end finds the screen on its way out
 };
