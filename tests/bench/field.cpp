@@ -1,12 +1,17 @@
 // The field on its busiest floor (mission 2, 1Fα, every inmate the story can put there, walking):
 // one whole frame (touch-free input, actions, the field's step, the NPC step, drawing); and a
-// floor change without its curtain (the rebuild frame alone).
+// floor change without its curtain (the rebuild frame alone). Then the drawing alone on every
+// floor of both missions, the hero standing and walking, each next to a copy of the frame buffer
+// timed in the same loop: x_memcpy is the figure to compare across machines.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "characters/Hero.h"
 #include "characters/MapInfo.h"
@@ -55,13 +60,59 @@ Stage1Scene* startField(int mission, const std::string& file) {
     return dynamic_cast<Stage1Scene*>(e.runningScene()->rootLayer());
 }
 
+// Times each frame's drawing; the frame's other phases stay outside.
+struct TimedDrawer : FrameDrawer {
+    std::vector<double> micros;
+    void drawFrame(Scene* scene, const Transition* transition, float progress) override {
+        const auto t0 = std::chrono::steady_clock::now();
+        SoftwareRenderer::shared().drawFrame(scene, transition, progress);
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+};
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// One frame buffer copied, timed: the memory floor the drawing is measured against.
+double timedCopy(std::vector<uint32_t>& to) {
+    const Image& img = SoftwareRenderer::shared().canvas().image();
+    to.resize(img.pixels.size());
+    const auto t0 = std::chrono::steady_clock::now();
+    std::memcpy(to.data(), img.pixels.data(), img.pixels.size() * 4);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void reportAgainstCopy(benchmark::State& state, const std::vector<double>& draws, const std::vector<double>& copies) {
+    const double draw = median(draws), copy = median(copies);
+    state.counters["draw_us"] = draw;
+    state.counters["memcpy_us"] = copy;
+    state.counters["x_memcpy"] = copy > 0 ? draw / copy : 0;
+}
+
 void BM_FieldFrame(benchmark::State& state) {
     Stage1Scene* field = startField(2, "1Fα.tmx");
     Engine& e = Engine::get();
+    TimedDrawer drawer;
+    e.setFrameDrawer(&drawer);
     // Long enough for every inmate to be on a walk.
     for (int i = 0; i < 240; ++i) e.stepFrame();
-    for (auto _ : state) e.stepFrame();
+    drawer.micros.clear();
+    std::vector<double> copies;
+    std::vector<uint32_t> copy;
+    for (auto _ : state) {
+        e.stepFrame();
+        state.PauseTiming();
+        copies.push_back(timedCopy(copy));
+        state.ResumeTiming();
+    }
+    reportAgainstCopy(state, drawer.micros, copies);
     state.counters["inmates"] = static_cast<double>(field->getNpcList().size());
+    e.setFrameDrawer(&SoftwareRenderer::shared());
     Engine::reset();
 }
 BENCHMARK(BM_FieldFrame)->Unit(benchmark::kMillisecond);
@@ -112,6 +163,63 @@ void BM_FloorChange(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorChange)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The drawing of one field frame on a floor; walking holds a drag that turns round every 90
+// frames, so the map scrolls most frames.
+void BM_FloorDraw(benchmark::State& state, int mission, std::string file, bool walking) {
+    startField(mission, file);
+    Engine& e = Engine::get();
+    TimedDrawer drawer;
+    e.setFrameDrawer(&drawer);
+    const Vec2 from(180, 300);
+    if (walking) {
+        e.queueTouch(TouchPhase::Began, 1, from);
+        e.stepFrame();
+    }
+    std::vector<double> copies;
+    std::vector<uint32_t> copy;
+    int frame = 0;
+    auto step = [&] {
+        if (walking && frame % 90 == 0) e.queueTouch(TouchPhase::Moved, 1, from + Vec2(frame % 180 ? -60.0f : 60.0f, 0));
+        ++frame;
+        e.stepFrame();
+    };
+    for (int i = 0; i < 120; ++i) step();
+    drawer.micros.clear();
+    for (auto _ : state) {
+        step();
+        copies.push_back(timedCopy(copy));
+        state.SetIterationTime(drawer.micros.back() * 1e-6);
+    }
+    reportAgainstCopy(state, drawer.micros, copies);
+    e.setFrameDrawer(&SoftwareRenderer::shared());
+    Engine::reset();
+}
+
+// Every floor the pack holds for both missions.
+void registerFloors() {
+    for (int mission : {1, 2}) {
+        std::vector<std::string> files;
+        const std::filesystem::path dir = std::filesystem::path(OSTERLAKE_PACK_DIR) / ("M" + std::to_string(mission)) / "map";
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            if (entry.path().extension() == ".tmx") files.push_back(entry.path().filename().string());
+        std::sort(files.begin(), files.end());
+        for (const std::string& f : files)
+            for (bool walking : {false, true}) {
+                const std::string name = "BM_FloorDraw/M" + std::to_string(mission) + "/" + f + (walking ? "/walking" : "/standing");
+                benchmark::RegisterBenchmark(name.c_str(), BM_FloorDraw, mission, f, walking)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMicrosecond);
+            }
+    }
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    registerFloors();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

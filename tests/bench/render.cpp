@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -131,54 +132,58 @@ Field& field() {
     return f;
 }
 
-double memcpyMicros() {
+// One frame buffer copied, timed: the memory floor the drawing is measured against.
+double timedCopy(std::vector<uint32_t>& to) {
     const Image& img = SoftwareRenderer::shared().canvas().image();
-    std::vector<uint32_t> dst(img.pixels.size());
-    std::vector<double> runs;
-    for (int i = 0; i < 200; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        std::memcpy(dst.data(), img.pixels.data(), img.pixels.size() * 4);
-        benchmark::DoNotOptimize(dst.data());
-        benchmark::ClobberMemory();
-        runs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
+    to.resize(img.pixels.size());
+    auto t0 = std::chrono::steady_clock::now();
+    std::memcpy(to.data(), img.pixels.data(), img.pixels.size() * 4);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BM_FieldFrame(benchmark::State& state) {
-    Field& f = field();
-    SoftwareRenderer& r = SoftwareRenderer::shared();
-    const double copy = memcpyMicros();
-    auto t0 = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        r.drawFrame(f.scene.get(), nullptr, 0);
-        benchmark::DoNotOptimize(r.canvas().image().pixels.data());
-    }
-    double per = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() /
-                 (double)state.iterations();
-    state.counters["memcpy_us"] = copy;
-    state.counters["x_memcpy"] = per / copy;
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
+
+// Each frame's drawing is timed next to a copy of the frame buffer in the same loop; the ratio
+// of the medians (x_memcpy) reads the same on any machine.
+void drawAgainstCopy(benchmark::State& state, Scene* scene) {
+    SoftwareRenderer& r = SoftwareRenderer::shared();
+    std::vector<double> draws, copies;
+    std::vector<uint32_t> copy;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        r.drawFrame(scene, nullptr, 0);
+        benchmark::DoNotOptimize(r.canvas().image().pixels.data());
+        const double draw = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        draws.push_back(draw);
+        copies.push_back(timedCopy(copy));
+        state.SetIterationTime(draw * 1e-6);
+    }
+    state.counters["memcpy_us"] = median(copies);
+    state.counters["x_memcpy"] = median(draws) / median(copies);
+}
+
+void BM_FieldFrame(benchmark::State& state) { drawAgainstCopy(state, field().scene.get()); }
 double smallest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 // Other processes on the machine add noise: the minimum of the repetitions is the steadiest figure.
-BENCHMARK(BM_FieldFrame)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", smallest);
+BENCHMARK(BM_FieldFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", smallest);
 
 // The field's map sits on half pixels (it follows the hero from the screen's centre): every
 // tile is sampled between texels.
 void BM_FieldFrameOffPixel(benchmark::State& state) {
     Field& f = field();
-    SoftwareRenderer& r = SoftwareRenderer::shared();
     Node* map = f.scene->children().empty() ? nullptr : f.scene->children().front();
     if (map) map->setPosition(Vec2(0.5f, 0.5f));
-    for (auto _ : state) {
-        r.drawFrame(f.scene.get(), nullptr, 0);
-        benchmark::DoNotOptimize(r.canvas().image().pixels.data());
-    }
+    drawAgainstCopy(state, f.scene.get());
     if (map) map->setPosition(Vec2(0, 0));
 }
-BENCHMARK(BM_FieldFrameOffPixel)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", smallest);
+BENCHMARK(BM_FieldFrameOffPixel)->UseManualTime()->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", smallest);
 
 void BM_FrameBufferCopy(benchmark::State& state) {
     const Image& img = SoftwareRenderer::shared().canvas().image();
