@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -170,6 +171,122 @@ inline __m128i lerp4Columns(__m128i ta, __m128i tb, __m128i ba, __m128i bb, cons
     return _mm_packus_epi16(lerpLanes(topLo, botLo, vy, ivy), lerpLanes(topHi, botHi, vy, ivy));
 }
 #endif
+
+// One row of samples moved by a fraction of a pixel: columns xa + i and xa + i + 1 of rows ra and
+// rb clamped to [cx0, cx1], the same weights for the whole row.
+void shiftedSamples(uint32_t* out, int n, const uint32_t* ra, const uint32_t* rb, int xa, uint32_t wx, uint32_t wy,
+                    int cx0, int cx1) {
+    int i = 0;
+    // Columns clamped at the region's edges, then the free run in between.
+    for (; i < n && (xa + i < cx0 || xa + i + 1 > cx1); ++i) {
+        int a = clampi(xa + i, cx0, cx1), b = clampi(xa + i + 1, cx0, cx1);
+        out[i] = lerpPixel(lerpPixel(ra[a], ra[b], wx), lerpPixel(rb[a], rb[b], wx), wy);
+    }
+#if defined(__SSE2__)
+    for (; i + 4 <= n && xa + i + 4 <= cx1; i += 4) lerp4(out + i, ra + xa + i, rb + xa + i, wx, wy);
+#endif
+    for (; i < n && xa + i + 1 <= cx1; ++i) {
+        int a = xa + i;
+        out[i] = lerpPixel(lerpPixel(ra[a], ra[a + 1], wx), lerpPixel(rb[a], rb[a + 1], wx), wy);
+    }
+    for (; i < n; ++i) {
+        int a = clampi(xa + i, cx0, cx1), b = clampi(xa + i + 1, cx0, cx1);
+        out[i] = lerpPixel(lerpPixel(ra[a], ra[b], wx), lerpPixel(rb[a], rb[b], wx), wy);
+    }
+}
+
+// Pictures drawn again and again at the same fraction of a pixel (the field's tiles and its
+// interface on half pixels) are sampled once: the block of a source rectangle's samples at one
+// shift, kept by texture revision, rectangle and shift. Only shifts in 1/256 pixel qualify, where
+// every coordinate is exact in float and so every row and column samples as a direct draw does.
+// A block is made the second time it is asked for; the least recently used go past the budget.
+class ShiftedBlocks {
+public:
+    struct Key {
+        uint64_t revision;
+        int x, y, w, h;
+        uint32_t eu, ev;  // the first pixel centre's place inside its texel, in 1/256
+        bool operator==(const Key&) const = default;
+    };
+    static constexpr std::size_t kBudgetBytes = 16u << 20;
+    static constexpr std::size_t kMaxEntries = 4096;
+    static constexpr int kMaxSide = 2048;
+
+    struct Entry {
+        std::vector<uint32_t> pixels;
+        uint64_t lastUse = 0;
+        bool opaque = false;  // every pixel: copied, not blended
+    };
+    // The block for `key`, null until it has been asked for before; make() fills a new one.
+    template <class Make>
+    const Entry* find(const Key& key, Make&& make) {
+        ++clock_;
+        auto [it, added] = entries_.try_emplace(key);
+        Entry& e = it->second;
+        e.lastUse = clock_;
+        if (added) {
+            trim();
+            return nullptr;
+        }
+        if (e.pixels.empty()) {
+            e.pixels.resize((std::size_t)key.w * key.h);
+            make(e.pixels.data());
+            e.opaque = std::all_of(e.pixels.begin(), e.pixels.end(), [](uint32_t p) { return (p >> 24) == 255; });
+            bytes_ += e.pixels.size() * 4;
+            trim();
+        }
+        return &e;
+    }
+    void clear() {
+        entries_.clear();
+        bytes_ = 0;
+    }
+
+private:
+    struct Hash {
+        std::size_t operator()(const Key& k) const {
+            uint64_t h = k.revision * 0x9E3779B97F4A7C15ull;
+            for (uint64_t v : {(uint64_t)(uint32_t)k.x, (uint64_t)(uint32_t)k.y, (uint64_t)(uint32_t)k.w,
+                               (uint64_t)(uint32_t)k.h, (uint64_t)k.eu << 8 | k.ev})
+                h = (h ^ v) * 0xFF51AFD7ED558CCDull;
+            return (std::size_t)(h ^ (h >> 29));
+        }
+    };
+    // Halves what is kept, oldest first, when past the budget.
+    void trim() {
+        if (bytes_ <= kBudgetBytes && entries_.size() <= kMaxEntries) return;
+        std::vector<uint64_t> uses;
+        uses.reserve(entries_.size());
+        for (const auto& [k, e] : entries_) uses.push_back(e.lastUse);
+        std::nth_element(uses.begin(), uses.begin() + uses.size() / 2, uses.end());
+        const uint64_t cut = uses[uses.size() / 2];
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (it->second.lastUse < cut && it->second.lastUse != clock_) {
+                bytes_ -= it->second.pixels.size() * 4;
+                it = entries_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    std::unordered_map<Key, Entry, Hash> entries_;
+    std::size_t bytes_ = 0;
+    uint64_t clock_ = 0;
+};
+
+ShiftedBlocks& shiftedBlocks() {
+    static ShiftedBlocks* b = new ShiftedBlocks();  // outlives static destructors that may still draw
+    return *b;
+}
+
+// The first pixel centre's place inside its texel in 1/256, when a draw is moved by whole 1/256ths
+// of a pixel only; -1 otherwise.
+inline int shiftIn256(double t) {
+    if (!(std::fabs(t) < 16384.0)) return -1;
+    const double f = t * 256.0;
+    if (f != std::floor(f)) return -1;
+    return (int)(((long long)f % 256 + 256) % 256);
+}
 
 inline uint8_t lerpByte(uint32_t p, uint32_t q, uint32_t w) { return (uint8_t)((p * (256 - w) + q * w) >> 8); }
 
@@ -379,6 +496,47 @@ bool Canvas::blitUnscaled(const Texture& tex, Rect source, const Affine& q, Size
     return true;
 }
 
+// Upright, unscaled, linear and moved by whole 1/256ths of a pixel: the samples come from the
+// block kept for the region and shift (see ShiftedBlocks), placed where raster would put them.
+bool Canvas::blitShifted(const Texture& tex, int x0, int y0, int w, int h, const Affine& m, float opacity,
+                         Color3 tint) {
+    if (m.a != 1 || m.b != 0 || m.c != 0 || m.d != -1) return false;
+    if (w > ShiftedBlocks::kMaxSide || h > ShiftedBlocks::kMaxSide) return false;
+    // Texel (u, v) lands on pixel (u + gx, v + gy), in the same float steps as raster's transform.
+    const float gx = m.tx + -origin_.x, gy = -m.ty + ((float)image_.height + origin_.y);
+    const int eu = shiftIn256(0.5 - (double)gx), ev = shiftIn256(0.5 - (double)gy);
+    if (eu < 0 || ev < 0) return false;
+    const Image& img = tex.image();
+    const ShiftedBlocks::Key key{tex.revision(), x0, y0, w, h, (uint32_t)eu, (uint32_t)ev};
+    const ShiftedBlocks::Entry* block = shiftedBlocks().find(key, [&](uint32_t* out) {
+        const uint32_t* texels = img.pixels.data();
+        const int tw = img.width, cx0 = x0, cx1 = x0 + w - 1, cy0 = y0, cy1 = y0 + h - 1;
+        const float fu = (float)x0 + (float)eu / 256.0f;
+        for (int j = 0; j < h; ++j) {
+            const float fv = (float)(y0 + j) + (float)ev / 256.0f;
+            const BilinearTap s = bilinearTap(fu - 0.5f, fv - 0.5f, cx0, cx1, cy0, cy1);
+            shiftedSamples(out + (std::size_t)j * w, w, texels + (std::size_t)s.ya * tw, texels + (std::size_t)s.yb * tw,
+                           ifloor(fu - 0.5f), s.wx, s.wy, cx0, cx1);
+        }
+    });
+    if (!block) return false;
+    // Pixel column x samples at u = x + 0.5 - gx: the region's columns are those with
+    // x0 <= u < x0 + w; all exact in double.
+    const int px = (int)std::ceil((double)x0 + gx - 0.5), py = (int)std::ceil((double)y0 + gy - 0.5);
+    const int c0 = std::max(clipX0_, px), c1 = std::min(clipX1_, px + w);
+    const int r0 = std::max(clipY0_, py), r1 = std::min(clipY1_, py + h);
+    if (c0 >= c1 || r0 >= r1) return true;
+    const Modulate mod(opacity, tint);
+    const bool copy = block->opaque && mod.kind == Modulate::None;
+    for (int y = r0; y < r1; ++y) {
+        const uint32_t* src = block->pixels.data() + (std::size_t)(y - py) * w + (c0 - px);
+        uint32_t* dst = image_.pixels.data() + (std::size_t)y * image_.width + c0;
+        if (copy) std::memcpy(dst, src, (std::size_t)(c1 - c0) * 4);
+        else blendSpan(dst, src, c1 - c0, mod);
+    }
+    return true;
+}
+
 void Canvas::drawTexture(const Texture& tex, Rect source, bool rotated, const Affine& quadToWorld, Size quadSize,
                          float opacity, Color3 tint) {
     const Image& img = tex.image();
@@ -447,6 +605,7 @@ void Canvas::drawTexture(const Texture& tex, Rect source, bool rotated, const Af
         raster(m, region, nearestRow);
         return;
     }
+    if (!rotated && blitShifted(tex, ir.x0, ir.y0, ir.x1 - ir.x0, ir.y1 - ir.y0, m, opacity, tint)) return;
     // Column table of scaled, unturned rows (see below), reused by the rows of one draw.
     struct Column {
         int a, b;
@@ -466,24 +625,7 @@ void Canvas::drawTexture(const Texture& tex, Rect source, bool rotated, const Af
             uint32_t tmp[kChunk];
             for (int done = 0; done < n; done += kChunk) {
                 int cnt = std::min(kChunk, n - done);
-                int xa = xa0 + done;
-                int i = 0;
-                // Columns clamped at the region's edges, then the free run in between.
-                for (; i < cnt && (xa + i < cx0 || xa + i + 1 > cx1); ++i) {
-                    int a = clampi(xa + i, cx0, cx1), b = clampi(xa + i + 1, cx0, cx1);
-                    tmp[i] = lerpPixel(lerpPixel(ra[a], ra[b], s.wx), lerpPixel(rb[a], rb[b], s.wx), s.wy);
-                }
-#if defined(__SSE2__)
-                for (; i + 4 <= cnt && xa + i + 4 <= cx1; i += 4) lerp4(tmp + i, ra + xa + i, rb + xa + i, s.wx, s.wy);
-#endif
-                for (; i < cnt && xa + i + 1 <= cx1; ++i) {
-                    int a = xa + i;
-                    tmp[i] = lerpPixel(lerpPixel(ra[a], ra[a + 1], s.wx), lerpPixel(rb[a], rb[a + 1], s.wx), s.wy);
-                }
-                for (; i < cnt; ++i) {
-                    int a = clampi(xa + i, cx0, cx1), b = clampi(xa + i + 1, cx0, cx1);
-                    tmp[i] = lerpPixel(lerpPixel(ra[a], ra[b], s.wx), lerpPixel(rb[a], rb[b], s.wx), s.wy);
-                }
+                shiftedSamples(tmp, cnt, ra, rb, xa0 + done, s.wx, s.wy, cx0, cx1);
                 blendSpan(dst + done, tmp, cnt, mod);
             }
             return;

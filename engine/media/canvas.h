@@ -42,6 +42,8 @@ private:
     void updateClip();
     bool blitUnscaled(const Texture& tex, Rect source, const Affine& quadToWorld, Size quadSize, float opacity,
                       Color3 tint);
+    bool blitShifted(const Texture& tex, int x0, int y0, int w, int h, const Affine& texelToWorld, float opacity,
+                     Color3 tint);
 
     Image image_;
     std::vector<Rect> clips_;

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
 
@@ -23,6 +24,11 @@ Color4 unpremultiplied(uint32_t p) {
         return (unsigned char)(x > 255 ? 255 : x);
     };
     return Color4{un(p & 0xFF), un((p >> 8) & 0xFF), un((p >> 16) & 0xFF), (unsigned char)a};
+}
+
+uint64_t Texture::nextRevision() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 namespace {

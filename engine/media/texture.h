@@ -36,16 +36,23 @@ public:
     int height() const { return image_.height; }
     Size size() const { return Size((float)image_.width, (float)image_.height); }
     const Image& image() const { return image_; }
-    Image& image() { return image_; }
+    Image& image() {  // for changing the pixels: what was worked out from the old ones is dropped
+        revision_ = nextRevision();
+        return image_;
+    }
+    // Differs between any two textures and after every change of the pixels.
+    uint64_t revision() const { return revision_; }
     Filter filter() const { return filter_; }
     void setFilter(Filter f) { filter_ = f; }
     void setNearest() { filter_ = Filter::Nearest; }
     void setLinear() { filter_ = Filter::Linear; }
     const std::string& key() const { return key_; }  // the full path it was loaded from
 private:
+    static uint64_t nextRevision();
     Image image_;
     Filter filter_ = Filter::Linear;
     std::string key_;
+    uint64_t revision_ = nextRevision();
 };
 
 class TextureRegistry {

@@ -135,6 +135,75 @@ TEST_F(RenderPixels, FractionallyMovedLinearBlendsFourTexelsExactly) {
         }
 }
 
+// A picture drawn again at the same fraction of a pixel is sampled once and then reused: every
+// later draw gives the first one's pixels, under opacity, tint, translucency, clips and edges.
+TEST_F(RenderPixels, RepeatedFractionalDrawsGiveTheFirstDrawsPixels) {
+    struct Case {
+        Vec2 at;
+        unsigned char opacity;
+        Color3 tint;
+        bool translucent;
+        Rect picture;  // texels of the 24 x 18 texture shown (a tile of a tileset)
+        Rect clip;     // design space; empty: none
+    };
+    const Rect whole(0, 0, 24, 18), tile(8, 6, 8, 6), none;
+    const Case cases[] = {
+        {{10.5f, 7.5f}, 255, {255, 255, 255}, false, whole, none},
+        {{10.25f, 7.75f}, 255, {255, 255, 255}, false, whole, none},
+        {{10.5f, 7}, 255, {255, 255, 255}, true, whole, none},
+        {{11, 7.5f}, 128, {255, 255, 255}, false, whole, none},
+        {{10.5f, 7.5f}, 255, {255, 100, 0}, true, whole, none},
+        {{10.00390625f, 6.99609375f}, 255, {255, 255, 255}, false, whole, none},
+        {{-9.5f, -5.5f}, 255, {255, 255, 255}, false, whole, none},       // mostly off the canvas
+        {{30.5f, 20.5f}, 255, {255, 255, 255}, false, whole, none},       // off at the top right
+        {{10.5f, 7.5f}, 255, {255, 255, 255}, true, tile, none},          // clamped at the tile's edges
+        {{10.5f, 7.5f}, 255, {255, 255, 255}, false, whole, Rect(13, 9, 10.5f, 7)},
+    };
+    auto pattern = [](bool translucent) {
+        return [translucent](int x, int y) {
+            const unsigned a = translucent && (x + y) % 3 == 0 ? 90 : 255;
+            return premultiplied(Color4{(unsigned char)(x * 37 + y * 11), (unsigned char)(x * 53),
+                                        (unsigned char)(y * 97 + x * 5), (unsigned char)a});
+        };
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.at.x << ", " << k.at.y);
+        Texture* t = Texture::createFromImage(makeImage(24, 18, pattern(k.translucent)), "");
+        t->setLinear();
+        Sprite* s = Sprite::createFromTexture(t);
+        s->setPictureRect(k.picture);
+        s->setAnchor(Vec2(0, 0));
+        s->setPosition(k.at);
+        s->setOpacity(k.opacity);
+        s->setColor(k.tint);
+        auto frame = [&] {
+            Canvas c(40, 30);
+            c.clear({10, 20, 30, 255});
+            if (k.clip.size.width > 0) c.pushClip(k.clip);
+            SoftwareRenderer::shared().renderNode(s, c);
+            return c.image().pixels;
+        };
+        const std::vector<uint32_t> first = frame();
+        EXPECT_EQ(frame(), first);
+        EXPECT_EQ(frame(), first);
+    }
+}
+
+// New pixels in a texture show at once, however often the old ones were drawn.
+TEST_F(RenderPixels, ChangedPixelsShowInTheNextFractionalDraw) {
+    Texture* t = Texture::createFromImage(solid(8, 8, packRGBA(200, 0, 0, 255)), "");
+    t->setLinear();
+    Sprite* s = Sprite::createFromTexture(t);
+    s->setAnchor(Vec2(0, 0));
+    s->setPosition(Vec2(2.5f, 2.5f));
+    Canvas c(12, 12);
+    for (int i = 0; i < 3; ++i) SoftwareRenderer::shared().renderNode(s, c);
+    ASSERT_EQ(c.pixel(6, 6), packRGBA(200, 0, 0, 255));
+    for (uint32_t& p : t->image().pixels) p = packRGBA(0, 0, 150, 255);
+    SoftwareRenderer::shared().renderNode(s, c);
+    EXPECT_EQ(c.pixel(6, 6), packRGBA(0, 0, 150, 255));
+}
+
 // A frame stored turned in its sheet draws like the upright picture.
 TEST_F(RenderPixels, RotatedFrameDrawsUpright) {
     auto pic = [](int x, int y) { return packRGBA(x * 40, y * 60, 200, 255); };  // 5 x 3
