@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/files.h"
+#include "engine/data_support.h"
 #include "engine/core/store.h"
 #include "shell/SaveData.h"
 
@@ -44,6 +46,24 @@ void BM_WipeStartedGame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WipeStartedGame)->Unit(benchmark::kMillisecond);
+
+// Every key of the wiped families present (72,500) and removed, then the one flush that commits
+// them all.
+void BM_WipeOf72500KeysWithOneFlush(benchmark::State& state) {
+    openTempStore();
+    eng::KeyValueStore& store = eng::KeyValueStore::shared();
+    const std::vector<std::string> keys = datatest::wipeKeys();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const auto& k : keys) store.setBool(k, true);
+        store.flush();
+        state.ResumeTiming();
+        for (const auto& k : keys) store.remove(k);
+        store.setInt("所持金", 200);
+        store.flush();
+    }
+}
+BENCHMARK(BM_WipeOf72500KeysWithOneFlush)->Unit(benchmark::kMillisecond);
 
 // The wipe followed by the save that commits it, as the title does.
 void BM_WipeAndCommit(benchmark::State& state) {

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <functional>
 
@@ -18,18 +17,6 @@ using eng::KeyValueStore;
 using eng::Value;
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 bool exists(const std::string& path) {
     struct stat st;
@@ -231,21 +218,25 @@ TEST_F(DataStore, CloseAndReopenElsewhereCommitPendingWrites) {
     EXPECT_FALSE(store().has("second"));
 }
 
-TEST_F(DataStore, WipeOf72500KeysWithOneFlushIsFast) {
-    std::vector<std::string> keys = datatest::wipeKeys();
+// The wipe is one commit: killed before its flush nothing of it is kept, after its one flush all
+// of it is, and only the keys outside the families survive. (Its time is in bench_wipe.)
+TEST_F(DataStore, WipeOf72500KeysTakesOneFlush) {
+    const std::vector<std::string> keys = datatest::wipeKeys();
     ASSERT_EQ(keys.size(), 72500u);
     for (const auto& k : keys) store().setBool(k, true);
     store().setBool("All_End", true);
     store().flush();
+    auto wipe = [&keys](KeyValueStore& s, bool flush) {
+        for (const auto& k : keys) s.remove(k);
+        s.setInt("所持金", 200);
+        if (flush) s.flush();
+    };
 
-    auto start = std::chrono::steady_clock::now();
-    for (const auto& k : keys) store().remove(k);
-    store().setInt("所持金", 200);
-    store().flush();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, kSanitized ? 5.0 : 1.0);
+    runKilledChild([&](KeyValueStore& s) { wipe(s, false); });
+    EXPECT_EQ(store().entries().size(), keys.size() + 1);
+    EXPECT_FALSE(store().has("所持金"));
 
-    reopen();
+    runKilledChild([&](KeyValueStore& s) { wipe(s, true); });
     auto entries = store().entries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].key, "All_End");
