@@ -2,7 +2,8 @@
 // one whole frame (touch-free input, actions, the field's step, the NPC step, drawing); and a
 // floor change without its curtain (the rebuild frame alone). Then the drawing alone on every
 // floor of both missions, the hero standing and walking, each next to a copy of the frame buffer
-// timed in the same loop: x_memcpy is the figure to compare across machines.
+// timed in the same loop: x_memcpy is the figure to compare across machines. Last, the longest
+// frame of opening each panel and screen from the field, first after a floor change and again.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,9 +22,15 @@
 #include "engine/media/canvas.h"
 #include "engine/media/sprite.h"
 #include "engine/scene/engine.h"
+#include "mainstory/ending/MonitorScene.h"
 #include "mainstory/field/Stage1Scene.h"
+#include "mainstory/panels/Item.h"
+#include "mainstory/panels/MemoList.h"
+#include "mainstory/panels/Mission.h"
+#include "mainstory/panels/easyMap.h"
 #include "shell/GameApplication.h"
 #include "shell/SaveData.h"
+#include "shell/save_keys.h"
 
 namespace {
 
@@ -31,7 +38,20 @@ using namespace eng;
 
 std::string gData;
 
-Stage1Scene* startField(int mission, const std::string& file) {
+// Memo slots 1..count hold the pack's memo portraits in name order (the memo and monitor grids).
+void fillMemos(int count) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(OSTERLAKE_PACK_DIR) / "Memo1"))
+        if (entry.path().extension() == ".png") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    for (int c = 1; c <= count && c <= (int)names.size(); ++c) {
+        SaveData::saveInt(keys::memoCharacter(c), c);
+        SaveData::saveFileName(keys::memoList(c), names[(std::size_t)c - 1]);
+        SaveData::saveInt(keys::memoInfo(c), 1);
+    }
+}
+
+Stage1Scene* startField(int mission, const std::string& file, int memos = 0) {
     Engine::reset();
     setLogToStderr(false);
     if (gData.empty()) {
@@ -54,6 +74,7 @@ Stage1Scene* startField(int mission, const std::string& file) {
     // The most crowded first floor: the released variants, Kyle, Sid and the clock.
     SaveData::saveInt("19_EventNo2_3", 3);
     SaveData::saveInt("39_EventNo2_120", 120);
+    fillMemos(memos);
     nextmap = 0;
     e.runFirstScene(Stage1Scene::createScene());
     e.stepFrame();
@@ -195,6 +216,104 @@ void BM_FloorDraw(benchmark::State& state, int mission, std::string file, bool w
     Engine::reset();
 }
 
+// What a tap opens from the field: the four panels by their icons, the record screen by the
+// puzzle icon and the monitor screen as its hotspot does.
+enum class Opening { Item, Memo, Mission, MiniMap, Monitor, Record };
+
+Node* iconOf(Stage1Scene* f, Opening what) {
+    Panel* p = nullptr;
+    switch (what) {
+    case Opening::Item: p = f->getItemMenu(); break;
+    case Opening::Memo: p = f->getListMenu(); break;
+    case Opening::Mission: p = f->getMissMenu(); break;
+    case Opening::MiniMap: p = f->getMapMenu(); break;
+    case Opening::Record: return f->getBlackLayer()->childByTag(Stage1Scene::kPuzzleIconTag);
+    case Opening::Monitor: return nullptr;
+    }
+    return p && p->getMapNode() ? p->getMapNode()->childByTag(Panel::kIconTag) : nullptr;
+}
+
+// The longest frame from the tap to the screen shown (a pushed screen's fade included), in s.
+double openingFrame(Stage1Scene* f, Opening what) {
+    Engine& e = Engine::get();
+    double longest = 0;
+    auto timed = [&](auto&& body) {
+        const auto t0 = std::chrono::steady_clock::now();
+        body();
+        longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    };
+    if (what == Opening::Monitor) {
+        timed([&] {
+            e.pushScene(MonitorScene::createScene(), Transition::fade(0.5f, kWhite));
+            e.stepFrame();
+        });
+    } else {
+        const Vec2 at = iconOf(f, what)->worldBoundingBox().center();
+        e.queueTouch(TouchPhase::Began, 7, at);
+        timed([&] { e.stepFrame(); });
+        e.queueTouch(TouchPhase::Ended, 7, at);
+    }
+    for (int i = 0; i < 40; ++i) timed([&] { e.stepFrame(); });
+    return longest;
+}
+
+// Back to the field: a pushed screen popped, a panel shut by its close icon.
+void closeOpening(Stage1Scene* f, Opening what) {
+    Engine& e = Engine::get();
+    if (what == Opening::Monitor || what == Opening::Record) {
+        e.popScene();
+    } else {
+        Panel* panels[] = {f->getItemMenu(), f->getListMenu(), f->getMissMenu(), f->getMapMenu()};
+        for (Panel* p : panels) {
+            if (!p || !p->isOpen() || !p->getCloseIcon()) continue;
+            const Vec2 at = p->getCloseIcon()->worldBoundingBox().center();
+            e.queueTouch(TouchPhase::Began, 8, at);
+            e.stepFrame();
+            e.queueTouch(TouchPhase::Ended, 8, at);
+        }
+    }
+    for (int i = 0; i < 60; ++i) e.stepFrame();
+}
+
+// Walks out of the floor and waits for the next one to be built.
+void changeFloor(Stage1Scene* f) {
+    Engine& e = Engine::get();
+    const std::string to = f->getFloorFile() == "1Fα.tmx" ? "2F.tmx" : "1Fα.tmx";
+    placeHero(f, exitTo(f, to));
+    e.stepFrame();
+    for (int i = 0; i < 200 && !f->isUpdateScheduled(); ++i) e.stepFrame();
+    for (int i = 0; i < 30; ++i) e.stepFrame();
+}
+
+// The first opening after a floor change, and the same opening again on that floor (warm).
+void BM_Opening(benchmark::State& state, Opening what, bool again) {
+    for (auto _ : state) {
+        Stage1Scene* f = startField(2, "1Fα.tmx", 35);
+        for (int i = 0; i < 30; ++i) Engine::get().stepFrame();
+        changeFloor(f);
+        if (again) {
+            openingFrame(f, what);
+            closeOpening(f, what);
+        }
+        state.SetIterationTime(openingFrame(f, what));
+        Engine::reset();
+    }
+}
+
+void registerOpenings() {
+    const std::pair<const char*, Opening> openings[] = {{"item", Opening::Item},       {"memo", Opening::Memo},
+                                                        {"mission", Opening::Mission}, {"minimap", Opening::MiniMap},
+                                                        {"monitor", Opening::Monitor}, {"record", Opening::Record}};
+    for (const auto& [name, what] : openings)
+        for (bool again : {false, true}) {
+            const std::string full = std::string("BM_OpeningAfterFloorChange/") + name + (again ? "/again" : "/first");
+            benchmark::RegisterBenchmark(full.c_str(), BM_Opening, what, again)
+                ->UseManualTime()
+                ->Iterations(5)
+                ->Unit(benchmark::kMillisecond);
+        }
+}
+
 // Every floor the pack holds for both missions.
 void registerFloors() {
     for (int mission : {1, 2}) {
@@ -217,6 +336,7 @@ void registerFloors() {
 
 int main(int argc, char** argv) {
     registerFloors();
+    registerOpenings();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
