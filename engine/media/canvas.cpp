@@ -506,6 +506,14 @@ bool Canvas::blitShifted(const Texture& tex, int x0, int y0, int w, int h, const
     const float gx = m.tx + -origin_.x, gy = -m.ty + ((float)image_.height + origin_.y);
     const int eu = shiftIn256(0.5 - (double)gx), ev = shiftIn256(0.5 - (double)gy);
     if (eu < 0 || ev < 0) return false;
+    // Pixel column x samples at u = x + 0.5 - gx: the region's columns are those with
+    // x0 <= u < x0 + w; all exact in double.
+    const int px = (int)std::ceil((double)x0 + gx - 0.5), py = (int)std::ceil((double)y0 + gy - 0.5);
+    const int c0 = std::max(clipX0_, px), c1 = std::min(clipX1_, px + w);
+    const int r0 = std::max(clipY0_, py), r1 = std::min(clipY1_, py + h);
+    if (c0 >= c1 || r0 >= r1) return true;
+    // A picture mostly cut away (a long list in its view) is sampled where it shows instead.
+    if ((long long)w * h > 2LL * (c1 - c0) * (r1 - r0) + 4096) return false;
     const Image& img = tex.image();
     const ShiftedBlocks::Key key{tex.revision(), x0, y0, w, h, (uint32_t)eu, (uint32_t)ev};
     const ShiftedBlocks::Entry* block = shiftedBlocks().find(key, [&](uint32_t* out) {
@@ -520,12 +528,6 @@ bool Canvas::blitShifted(const Texture& tex, int x0, int y0, int w, int h, const
         }
     });
     if (!block) return false;
-    // Pixel column x samples at u = x + 0.5 - gx: the region's columns are those with
-    // x0 <= u < x0 + w; all exact in double.
-    const int px = (int)std::ceil((double)x0 + gx - 0.5), py = (int)std::ceil((double)y0 + gy - 0.5);
-    const int c0 = std::max(clipX0_, px), c1 = std::min(clipX1_, px + w);
-    const int r0 = std::max(clipY0_, py), r1 = std::min(clipY1_, py + h);
-    if (c0 >= c1 || r0 >= r1) return true;
     const Modulate mod(opacity, tint);
     const bool copy = block->opaque && mod.kind == Modulate::None;
     for (int y = r0; y < r1; ++y) {

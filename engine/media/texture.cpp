@@ -2,9 +2,15 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -56,11 +62,11 @@ std::vector<unsigned char> straightBytes(const Image& image) {
     return out;
 }
 
-bool finishRead(png_image& img, Image& out, const std::string& what) {
+bool finishRead(png_image& img, Image& out, const std::string& what, bool report = true) {
     img.format = PNG_FORMAT_RGBA;
     std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(img));
     if (!png_image_finish_read(&img, nullptr, bytes.data(), 0, nullptr)) {
-        logLine(LogPriority::Warn, "engine", "png: cannot decode " + what + ": " + img.message);
+        if (report) logLine(LogPriority::Warn, "engine", "png: cannot decode " + what + ": " + img.message);
         png_image_free(&img);
         return false;
     }
@@ -144,6 +150,76 @@ std::map<std::string, Texture*>& textures() {
     static auto* m = new std::map<std::string, Texture*>();
     return *m;
 }
+
+// Preloading: paths queued for the worker, pictures it has decoded, and the kept paths. The worker
+// runs while the queue has work and then ends; a clear() makes what it still delivers stale.
+struct Preloads {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::string> queue;
+    std::map<std::string, Image> decoded;
+    std::set<std::string> failed;  // left to load(), which says why
+    std::string decoding;          // the path the worker is on
+    std::set<std::string> kept;
+    uint64_t generation = 0;
+    bool running = false;
+};
+
+Preloads& preloads() {
+    static auto* p = new Preloads();  // the worker may still be finishing when the program ends
+    return *p;
+}
+
+// Decodes without logging: a failure is reported by the load() that finds it.
+bool decodeQuietly(const std::string& path, Image& out) {
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
+    return finishRead(img, out, path, false);
+}
+
+void preloadWorker() {
+    Preloads& p = preloads();
+    std::unique_lock lock(p.mutex);
+    while (!p.queue.empty()) {
+        const std::string path = std::move(p.queue.front());
+        p.queue.pop_front();
+        p.decoding = path;
+        const uint64_t generation = p.generation;
+        lock.unlock();
+        Image image;
+        const bool ok = decodeQuietly(path, image);
+        lock.lock();
+        if (generation == p.generation) {
+            if (ok) p.decoded[path] = std::move(image);
+            else p.failed.insert(path);
+        }
+        p.decoding.clear();
+        p.changed.notify_all();
+    }
+    p.running = false;
+    p.changed.notify_all();
+}
+
+// The preloaded picture of `path` into `out` (waiting while the worker decodes it); false when
+// it is not preloaded or failed, so the caller decodes it itself.
+bool takePreloaded(const std::string& path, Image& out) {
+    Preloads& p = preloads();
+    std::unique_lock lock(p.mutex);
+    if (!p.kept.count(path)) return false;
+    auto queued = std::find(p.queue.begin(), p.queue.end(), path);
+    if (queued != p.queue.end()) {
+        p.queue.erase(queued);  // not started: decoded here at once
+        return false;
+    }
+    p.changed.wait(lock, [&] { return p.decoding != path; });
+    auto it = p.decoded.find(path);
+    if (it == p.decoded.end()) return false;
+    out = std::move(it->second);
+    p.decoded.erase(it);
+    return true;
+}
 }  // namespace
 
 TextureRegistry& TextureRegistry::shared() {
@@ -161,7 +237,7 @@ Texture* TextureRegistry::load(const std::string& file) {
     auto it = m.find(full);
     if (it != m.end()) return it->second;
     Image image;
-    if (!loadPng(full, image)) return nullptr;
+    if (!takePreloaded(full, image) && !loadPng(full, image)) return nullptr;
     Texture* t = Texture::createOwned(std::move(image), full);
     m[full] = t;
     return t;
@@ -177,9 +253,55 @@ Texture* TextureRegistry::find(const std::string& file) const {
     return it == m.end() ? nullptr : it->second;
 }
 
-void TextureRegistry::dropUnused() { releaseUnshared(textures()); }
+void TextureRegistry::preload(const std::vector<std::string>& files) {
+    std::vector<std::string> paths;
+    for (const std::string& f : files) {
+        std::string full = Files::fullPath(f);
+        if (!full.empty()) paths.push_back(std::move(full));
+    }
+    const auto& m = textures();
+    Preloads& p = preloads();
+    std::lock_guard lock(p.mutex);
+    for (std::string& path : paths) {
+        if (!p.kept.insert(path).second) continue;
+        if (!m.count(path)) p.queue.push_back(std::move(path));
+    }
+    if (!p.running && !p.queue.empty()) {
+        p.running = true;
+        std::thread(preloadWorker).detach();
+    }
+}
+
+std::size_t TextureRegistry::keptCount() const {
+    Preloads& p = preloads();
+    std::lock_guard lock(p.mutex);
+    return p.kept.size();
+}
+
+void TextureRegistry::dropUnused() {
+    Preloads& p = preloads();
+    std::lock_guard lock(p.mutex);
+    auto& m = textures();
+    for (auto it = m.begin(); it != m.end();) {
+        if (it->second->referenceCount() == 1 && !p.kept.count(it->first)) {
+            it->second->release();
+            it = m.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
 
 void TextureRegistry::clear() {
+    {
+        Preloads& p = preloads();
+        std::lock_guard lock(p.mutex);
+        ++p.generation;
+        p.queue.clear();
+        p.decoded.clear();
+        p.failed.clear();
+        p.kept.clear();
+    }
     auto& m = textures();
     for (auto& [k, t] : m) t->release();
     m.clear();

@@ -60,9 +60,14 @@ public:
     static TextureRegistry& shared();
     [[nodiscard]] Texture* load(const std::string& file);  // resolved through Files; null (logged) when missing
     Texture* find(const std::string& file) const;
-    void dropUnused();  // drops textures nothing else holds
-    void clear();
+    void dropUnused();  // drops textures nothing else holds, except the kept ones
+    void clear();       // drops every texture, kept or not, and what a preload has not delivered
     std::size_t count() const;
+    // Pictures a screen will need, decoded on a worker thread from now on and kept through
+    // dropUnused until clear(): a later load() of one takes the decoded picture (waiting for it if
+    // the worker is on it). Missing files are left to load() to report.
+    void preload(const std::vector<std::string>& files);
+    std::size_t keptCount() const;
 };
 
 } // namespace eng

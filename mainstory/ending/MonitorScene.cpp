@@ -67,6 +67,17 @@ bool MonitorScene::init() {
     return true;
 }
 
+std::vector<std::string> MonitorScene::openingPictures() {
+    std::vector<std::string> files = {"Monitor_BackGround.png", "closeicon.png", "_Secret.png"};
+    for (int c = 1; c <= kMemoSlots; ++c) {
+        const std::string name = SaveData::loadString(keys::memoList(c));
+        if (name.empty()) continue;
+        files.push_back(eng::format("Monitor1/%s.png", name.c_str()));
+        files.push_back(eng::format("MONITOR_BlueFrame/%s.png", name.c_str()));
+    }
+    return files;
+}
+
 void MonitorScene::SavedMemoList() {
     for (int c = 1; c <= kMemoSlots; ++c) {
         const int charNo = SaveData::loadInt(keys::memoCharacter(c));

@@ -12,6 +12,8 @@
 class MonitorScene : public eng::Layer {
 public:
     static eng::Scene* createScene();
+    // The pictures the screen opens with for the memos stored now, so they can be decoded ahead.
+    static std::vector<std::string> openingPictures();
     bool init() override;
 
     void SavedMemoList();

@@ -17,8 +17,10 @@
 #include "engine/core/fatal.h"
 #include "engine/core/log.h"
 #include "engine/media/label.h"
+#include "engine/media/texture.h"
 #include "engine/scene/audio.h"
 #include "engine/scene/engine.h"
+#include "mainstory/ending/MonitorScene.h"
 #include "mainstory/field/field_tables.h"
 #include "mainstory/field/GetItem.h"
 #include "mainstory/field/Monitor.h"
@@ -34,6 +36,21 @@
 #include "mainstory/records/report.h"
 
 int speed = 4;
+
+namespace {
+
+// The pictures of the panels and screens the field opens, decoded on a worker from the field's
+// build and kept through the floor changes' purges, so no opening waits for a decoder.
+void preloadScreens(std::initializer_list<const Panel*> panels) {
+    std::vector<std::string> files = MonitorScene::openingPictures();
+    for (std::string& f : report::openingPictures()) files.push_back(std::move(f));
+    for (const Panel* p : panels)
+        if (p)
+            for (std::string& f : p->openingPictures()) files.push_back(std::move(f));
+    eng::TextureRegistry::shared().preload(files);
+}
+
+}  // namespace
 
 namespace {
 
@@ -207,6 +224,7 @@ bool Stage1Scene::init() {
     }
     makePanels();
     firstPanelRefresh();
+    preloadScreens({ItemMenu_.get(), ListMenu_.get(), MissMenu_.get(), MapMenu_.get()});
     loadVoice();
 
     eng::Layer* box = eng::Layer::create();

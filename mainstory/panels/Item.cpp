@@ -38,6 +38,16 @@ bool Item::onTouchBegan(eng::Touch* touch) {
     return true;
 }
 
+std::vector<std::string> Item::openingPictures() const {
+    std::vector<std::string> files = {"item_BlackLayer.png", "Item_Blacklayer2.png", "Frame_gray.png", "Frame_blue.png",
+                                      "closeicon.png"};
+    for (const std::string& name : SaveItem) {
+        files.push_back(eng::format("%s_gray.png", name.c_str()));
+        files.push_back(eng::format("%s_blue.png", name.c_str()));
+    }
+    return files;
+}
+
 void Item::buildContent() {
     const eng::Size size = visible();
     const eng::Vec2 centre(size.width / 2, size.height / 2);

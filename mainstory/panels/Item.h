@@ -33,6 +33,7 @@ public:
     void SavedItem();
 
     bool isDetailOpen() const { return detailOpen; }
+    std::vector<std::string> openingPictures() const override;
 
 private:
     void buildContent();

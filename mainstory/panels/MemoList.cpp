@@ -42,6 +42,15 @@ void MemoList::dropEmpties() {
     std::erase(SaveMemoList, std::string());
 }
 
+std::vector<std::string> MemoList::openingPictures() const {
+    std::vector<std::string> files = {"memo_background.png", "_Secret.png", "closeicon.png"};
+    for (const std::string& name : SaveMemoList) {
+        files.push_back(eng::format("Memo1/%s.png", name.c_str()));
+        files.push_back(eng::format("MEMO_RedFrame/%s.png", name.c_str()));
+    }
+    return files;
+}
+
 void MemoList::MemoList_init() {
     SaveMemoList.clear();
     charNoList.clear();

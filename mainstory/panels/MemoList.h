@@ -19,6 +19,7 @@ public:
     static MemoList* create();
     bool init() override;
     bool onTouchBegan(eng::Touch* touch) override;
+    std::vector<std::string> openingPictures() const override;
     virtual void onTouchMoved(eng::Touch* touch) {}
     virtual void onTouchEnded(eng::Touch* touch) {}
     // Removes every child; nothing calls it.

@@ -61,6 +61,15 @@ void Mission::SavedMission() {
     }
 }
 
+std::vector<std::string> Mission::openingPictures() const {
+    const int mission = currentMission();
+    std::vector<std::string> files = {"Mission_BackGround.png", mission == 2 ? "Mission2_title.png" : "Mission1_title.png",
+                                      "Request_From_Prisoner.png", "Frame_Request.png", "Check.png", "closeicon.png"};
+    const char* pictureFormat = mission == 2 ? "Mission/M2/%s_request.png" : "Mission/M1/%s_request.png";
+    for (const std::string& name : SaveMission) files.push_back(eng::format(pictureFormat, name.c_str()));
+    return files;
+}
+
 void Mission::buildContent() {
     const eng::Size size = eng::Engine::get().visibleSize();
     const int mission = currentMission();

@@ -28,6 +28,7 @@ public:
     static Mission* create();
     bool init() override;
     bool onTouchBegan(eng::Touch* touch) override;
+    std::vector<std::string> openingPictures() const override;
 
     virtual eng::ScrollView* getScrollView() const { return ScrollView.get(); }
     virtual void setScrollView(eng::ScrollView* v) { ScrollView.reset(v); }

@@ -5,6 +5,7 @@
 // rewrites every frame. Content lives in BackGround and is thrown away on closing.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/media/label.h"
@@ -61,6 +62,8 @@ public:
 
     // The listener's began handler; always claims the touch.
     virtual bool onTouchBegan(eng::Touch* touch) = 0;
+    // The pictures an opening shows with what the panel holds now, so they can be decoded ahead.
+    virtual std::vector<std::string> openingPictures() const = 0;
 
 protected:
     struct Look {

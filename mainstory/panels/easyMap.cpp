@@ -15,6 +15,12 @@ constexpr easyMap::Floor kFloors[] = {
 };
 } // namespace
 
+std::vector<std::string> easyMap::openingPictures() const {
+    std::vector<std::string> files = {"item_BlackLayer.png", "s_map_tiles.png", "icon.png", "closeicon.png"};
+    for (const Floor& f : kFloors) files.push_back(f.plan);
+    return files;
+}
+
 std::optional<easyMap::Floor> easyMap::floorOf(const std::string& f) {
     if (f == "1Fα.tmx") return kFloors[0];
     if (f == "2F.tmx") return kFloors[1];

@@ -32,6 +32,7 @@ public:
     static easyMap* create(eng::Vec2 point, const std::string& fileName);
     bool init(eng::Vec2 point, const std::string& fileName);
     bool onTouchBegan(eng::Touch* touch) override;
+    std::vector<std::string> openingPictures() const override;
 
     // The mini map names its content layer Background.
     virtual eng::Layer* getBackground() const { return getBackGround(); }

@@ -27,6 +27,16 @@ constexpr float kLiveFrameZ = 20, kLivePieceZ = 21, kRecordPieceZ = 500;
 
 Pazuru* Pazuru::create() { return eng::createObject<Pazuru>(); }
 
+std::vector<std::string> Pazuru::pictures() {
+    std::vector<std::string> files;
+    for (const Puzzle& p : kPuzzles) {
+        files.push_back(p.frame);
+        files.push_back(p.complete);
+        for (int i = 1; i <= p.pieces; ++i) files.push_back(eng::format(p.pieceFormat, i));
+    }
+    return files;
+}
+
 Pazuru::~Pazuru() { removeAllChildren(true); }
 
 bool Pazuru::init() {

@@ -3,6 +3,7 @@
 // picture over them once every piece of the mission is there. It shows the current mission, or a
 // finished mission's record when the records screen has asked for one.
 #include <string>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/scene/node.h"
@@ -10,6 +11,8 @@
 class Pazuru : public eng::Layer {
 public:
     static Pazuru* create();
+    // Every picture either puzzle can show (frames, pieces, completion), so they can be decoded ahead.
+    static std::vector<std::string> pictures();
     bool init() override;
     ~Pazuru() override;
 

@@ -40,6 +40,12 @@ TextLayout layoutOf(int mission, char letter) {
 
 } // namespace
 
+std::vector<std::string> report::openingPictures() {
+    std::vector<std::string> files = {"report_bg.png", "pazuru_bg.png", "closeicon.png"};
+    for (std::string& f : Pazuru::pictures()) files.push_back(std::move(f));
+    return files;
+}
+
 eng::Scene* report::createScene(bool puzzle) {
     eng::Scene* scene = eng::Scene::create();
     report* layer = create(puzzle);

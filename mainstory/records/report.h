@@ -15,6 +15,8 @@ class report : public eng::Layer {
 public:
     // puzzle: true for the field's puzzle icon, false for the records screen.
     static eng::Scene* createScene(bool puzzle);
+    // The pictures the screen opens with, so they can be decoded ahead.
+    static std::vector<std::string> openingPictures();
     static report* create(bool puzzle);
     virtual bool init(bool puzzle);
 

@@ -2,7 +2,16 @@
 // floor leaves behind.
 #include "mainstory/field/field_support.h"
 
+#include <algorithm>
+
 #include "engine/core/value.h"
+#include "mainstory/ending/MonitorScene.h"
+#include "mainstory/panels/Item.h"
+#include "mainstory/panels/MemoList.h"
+#include "mainstory/panels/Mission.h"
+#include "mainstory/panels/easyMap.h"
+#include "mainstory/records/report.h"
+#include "shell/save_keys.h"
 
 namespace fieldtest {
 namespace {
@@ -149,6 +158,38 @@ TEST_F(FieldFloorChange, ReturningToAFloorLeavesNothingBehind) {
     EXPECT_EQ(eng::FrameCache::shared().count(), framesBack);
     EXPECT_EQ(sparkles(f), 1u);
     EXPECT_EQ(choiceLayers(f), 1u);
+}
+
+// The pictures every panel and screen opens with are decoded once per run: a floor change's purge
+// keeps the very textures the first openings used, whichever floor is left.
+TEST_F(FieldFloorChange, TheScreensPicturesOutliveEveryFloorChange) {
+    SaveData::saveInt(keys::memoCharacter(3), 3);
+    SaveData::saveFileName(keys::memoList(3), "Kyle");
+    Stage1Scene* f = start(2, "1Fα.tmx");
+    std::vector<std::string> files = MonitorScene::openingPictures();
+    for (std::string& file : report::openingPictures()) files.push_back(std::move(file));
+    for (const Panel* p : std::initializer_list<const Panel*>{f->getItemMenu(), f->getListMenu(), f->getMissMenu(),
+                                                              f->getMapMenu()})
+        for (std::string& file : p->openingPictures()) files.push_back(std::move(file));
+    ASSERT_NE(std::find(files.begin(), files.end(), "Monitor1/Kyle.png"), files.end());
+    std::vector<uint64_t> revisions;
+    for (const std::string& file : files) {
+        eng::Texture* t = eng::TextureRegistry::shared().load(file);
+        ASSERT_NE(t, nullptr) << file;
+        revisions.push_back(t->revision());
+    }
+    for (const char* to : {"2F.tmx", "1Fα.tmx"}) {
+        teleport(exitTo(f, to));
+        frames(1);
+        throughCurtain();
+        ASSERT_EQ(f->getFloorFile(), to);
+        eng::drainAutoreleasePool();
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const eng::Texture* t = eng::TextureRegistry::shared().find(files[i]);
+            ASSERT_NE(t, nullptr) << files[i] << " after " << to;
+            EXPECT_EQ(t->revision(), revisions[i]) << files[i];
+        }
+    }
 }
 
 // The hotspot's listener stays live under the curtain; the joystick does not.
