@@ -10,6 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "engine/media/capture_internal.h"
 
@@ -71,10 +74,63 @@ struct Modulate {
     }
 };
 
-// dst[i] = mod(src[i]) over dst[i]. Four pixels at a time with SSE2; the same rounding as the
-// scalar path, so results never depend on where a span starts.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define OSTERLAKE_AVX2_BLEND 1
+// The SSE2 loop of blendSpan eight pixels at a time, for processors that have AVX2; the lanes
+// work as two SSE2 halves, so the rounding is the same. Returns the pixels done.
+__attribute__((target("avx2"))) int blendSpanWide(uint32_t* dst, const uint32_t* src, int n, const Modulate& mod) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ones = _mm256_set1_epi16(255);
+    const __m256i half = _mm256_set1_epi16(128);
+    const __m256i opaque = _mm256_set1_epi32((int)0xFF000000u);
+    const __m256i factors = _mm256_setr_epi16((short)mod.fr, (short)mod.fg, (short)mod.fb, (short)mod.fa, (short)mod.fr,
+                                              (short)mod.fg, (short)mod.fb, (short)mod.fa, (short)mod.fr, (short)mod.fg,
+                                              (short)mod.fb, (short)mod.fa, (short)mod.fr, (short)mod.fg, (short)mod.fb,
+                                              (short)mod.fa);
+    const bool modulate = mod.kind != Modulate::None;
+    const __m256i f = mod.kind == Modulate::Tint ? factors : _mm256_set1_epi16((short)mod.fa);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i sv = _mm256_loadu_si256((const __m256i*)(src + i));
+        __m256i slo = _mm256_unpacklo_epi8(sv, zero), shi = _mm256_unpackhi_epi8(sv, zero);
+        if (modulate) {
+            slo = _mm256_srli_epi16(_mm256_mullo_epi16(slo, f), 8);
+            shi = _mm256_srli_epi16(_mm256_mullo_epi16(shi, f), 8);
+            sv = _mm256_packus_epi16(slo, shi);
+        }
+        const __m256i alpha = _mm256_and_si256(sv, opaque);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, opaque)) == -1) {
+            _mm256_storeu_si256((__m256i*)(dst + i), sv);
+            continue;
+        }
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
+        const __m256i dv = _mm256_loadu_si256((const __m256i*)(dst + i));
+        const __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF);
+        const __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF);
+        __m256i tlo =
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero), _mm256_sub_epi16(ones, alo)), half);
+        __m256i thi =
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero), _mm256_sub_epi16(ones, ahi)), half);
+        tlo = _mm256_srli_epi16(_mm256_add_epi16(tlo, _mm256_srli_epi16(tlo, 8)), 8);
+        thi = _mm256_srli_epi16(_mm256_add_epi16(thi, _mm256_srli_epi16(thi, 8)), 8);
+        _mm256_storeu_si256((__m256i*)(dst + i), _mm256_adds_epu8(sv, _mm256_packus_epi16(tlo, thi)));
+    }
+    return i;
+}
+
+bool hasWideBlend() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+// dst[i] = mod(src[i]) over dst[i]. Four pixels at a time with SSE2 (eight with AVX2); the same
+// rounding as the scalar path, so results never depend on where a span starts.
 void blendSpan(uint32_t* dst, const uint32_t* src, int n, const Modulate& mod) {
     int i = 0;
+#if defined(OSTERLAKE_AVX2_BLEND)
+    if (n >= 8 && hasWideBlend()) i = blendSpanWide(dst, src, n, mod);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i ones = _mm_set1_epi16(255);

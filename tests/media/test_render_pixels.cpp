@@ -51,6 +51,49 @@ TEST_F(RenderPixels, BlendsPremultipliedTexelsWithTintAndOpacity) {
     }
 }
 
+// Long rows of every kind of texel (clear, opaque, translucent) blend like single pixels do, with
+// opacity and tint, wherever a group of pixels starts.
+TEST_F(RenderPixels, LongRowsBlendEachPixelAsAlone) {
+    struct Case { unsigned char opacity; Color3 tint; };
+    const Case cases[] = {{255, {255, 255, 255}}, {150, {255, 255, 255}}, {255, {200, 90, 10}}, {77, {30, 255, 140}}};
+    auto texel = [](int x, int y) {
+        const unsigned a = (x + 2 * y) % 5 == 0 ? 0 : (x * 7 + y) % 3 == 0 ? 255 : (x * 41 + y * 13) & 255;
+        return premultiplied(Color4{(unsigned char)(x * 29 + y), (unsigned char)(y * 61), (unsigned char)(x * 5 + 90),
+                                    (unsigned char)a});
+    };
+    auto under = [](int x, int y) { return packRGBA((x * 3) & 255, (y * 9) & 255, (x * y) & 255, 255); };
+    const int w = 37, h = 5;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << int(k.opacity) << " " << int(k.tint.g));
+        Texture* t = Texture::createFromImage(makeImage(w, h, texel), "");
+        t->setNearest();
+        Sprite* s = Sprite::createFromTexture(t);
+        s->setAnchor(Vec2(0, 0));
+        s->setPosition(Vec2(1, 0));
+        s->setOpacity(k.opacity);
+        s->setColor(k.tint);
+        Canvas c(w + 2, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w + 2; ++x) const_cast<Image&>(c.image()).pixels[(std::size_t)y * (w + 2) + x] = under(x, y);
+        SoftwareRenderer::shared().renderNode(s, c);
+        // The same texel and background alone, one pixel at a time.
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                Texture* one = Texture::createFromImage(solid(1, 1, texel(x, y)), "");
+                one->setNearest();
+                Sprite* p = Sprite::createFromTexture(one);
+                p->setAnchor(Vec2(0, 0));
+                p->setOpacity(k.opacity);
+                p->setColor(k.tint);
+                Canvas alone(1, 1);
+                const_cast<Image&>(alone.image()).pixels[0] = under(x + 1, y);
+                SoftwareRenderer::shared().renderNode(p, alone);
+                ASSERT_EQ(c.pixel(x + 1, y), alone.pixel(0, 0)) << x << ", " << y;
+            }
+        drainAutoreleasePool();
+    }
+}
+
 // Axis-aligned sprites take row-span fast paths; a full turn takes the general path and must
 // give the very same pixels.
 TEST_F(RenderPixels, FastPathMatchesGeneralPath) {
