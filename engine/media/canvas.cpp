@@ -251,9 +251,9 @@ void shiftedSamples(uint32_t* out, int n, const uint32_t* ra, const uint32_t* rb
     }
 }
 
-// Pictures drawn again and again at the same fraction of a pixel (the field's tiles and its
-// interface on half pixels) are sampled once: the block of a source rectangle's samples at one
-// shift, kept by texture revision, rectangle and shift. Only shifts in 1/256 pixel qualify, where
+// Pictures drawn again and again at the same fraction of a pixel (the field's tiles on half
+// pixels) are sampled once: the block of a source rectangle's samples at one shift, kept by
+// texture revision, rectangle and shift. Only shifts in 1/256 pixel qualify, where
 // every coordinate is exact in float and so every row and column samples as a direct draw does.
 // A block is made the second time it is asked for; the least recently used go past the budget.
 class ShiftedBlocks {
