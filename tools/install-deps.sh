@@ -25,6 +25,7 @@ packages=(
   libbenchmark-dev
   nlohmann-json3-dev
   python3-fonttools
+  python3-pil
   fonts-misaki
   fonts-vlgothic
   lame

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Every text the game draws can be read: plays each screen with text through the headless driver,
 takes the running tree and the frame at chosen moments, and for every visible label measures the
 picture behind it.
@@ -15,11 +15,14 @@ import argparse
 import json
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
-import zlib
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "pack"))
+import pixels as px  # noqa: E402
+from pixels import contrast  # noqa: E402
 
 W, H = 375, 667
 MIN_CONTRAST, MIN_PLAIN = 4.5, 0.90
@@ -85,54 +88,11 @@ SCENES = [
 # ---------------------------------------------------------------- pictures
 def read_png(path):
     """(width, height, rows of RGB tuples) of the driver's 8-bit RGBA frame."""
-    with open(path, "rb") as f:
-        data = f.read()
-    pos, idat = 8, b""
-    while pos < len(data):
-        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if kind == b"IHDR":
-            w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
-            if depth != 8 or ctype != 6:
-                raise SystemExit("%s: not an 8-bit RGBA PNG" % path)
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + n
-    raw, stride, rows, prev = zlib.decompress(idat), w * 4, [], bytearray(w * 4)
-    for y in range(h):
-        f = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        if f == 1:
-            for i in range(4, stride):
-                line[i] = (line[i] + line[i - 4]) & 0xFF
-        elif f == 2:
-            for i in range(stride):
-                line[i] = (line[i] + prev[i]) & 0xFF
-        elif f == 3:
-            for i in range(stride):
-                line[i] = (line[i] + ((line[i - 4] if i >= 4 else 0) + prev[i]) // 2) & 0xFF
-        elif f == 4:
-            for i in range(stride):
-                a, b, c = (line[i - 4] if i >= 4 else 0), prev[i], (prev[i - 4] if i >= 4 else 0)
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
-        rows.append([tuple(line[x * 4:x * 4 + 3]) for x in range(w)])
-        prev = line
-    return w, h, rows
-
-
-def luminance(c):
-    def lin(v):
-        v /= 255.0
-        return v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4
-    r, g, b = (lin(v) for v in c[:3])
-    return 0.2126 * r + 0.7152 * g + 0.0722 * b
-
-
-def contrast(a, b):
-    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
-    return (la + 0.05) / (lb + 0.05)
+    img = px.rgba_rows(path)
+    if img is None:
+        raise SystemExit("%s: not an 8-bit RGBA PNG" % path)
+    w, h, rows = img
+    return w, h, [list(zip(r[0::4], r[1::4], r[2::4])) for r in rows]
 
 
 def dist(a, b):

@@ -1,6 +1,6 @@
 #pragma once
-// What the pack-checker tests share: the built pack, the checker, file edits on a broken copy and
-// one run of the checker over it.
+// What the pack tests share: the built pack as the engine reads it, the checker, file edits on a
+// broken copy and one run of the checker over it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +11,11 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+#include "engine/core/files.h"
+#include "engine/core/object.h"
+#include "engine/media/sprite.h"
+#include "shell/GameApplication.h"
 
 namespace packtest {
 
@@ -68,25 +73,58 @@ inline void linkedCopy(const fs::path& work, const std::vector<std::string>& cop
     }
 }
 
-// One breakage case: the checker over a linked copy (`copied` entries copied whole) broken by
-// `apply`. With a rule it must fail and name it; without, none of the area's `rules` is named.
-inline void expectBreakage(const std::string& area, std::size_t index, const std::vector<std::string>& copied,
-                           const std::function<void(const fs::path&)>& apply, const char* rule,
-                           const std::vector<std::string>& rules) {
+// A copy of the pack broken one way, and the rule the checker must name for it (null: none).
+struct Breakage {
+    const char* name;
+    const char* rule;
+    std::function<void(const fs::path&)> apply;
+};
+
+// The same, for a breakage that needs only one top folder copied.
+struct FolderBreakage {
+    const char* name;
+    const char* folder;
+    const char* rule;
+    std::function<void(const fs::path&)> apply;
+};
+
+// One breakage case (a name, a rule, an edit): the checker over a linked copy (`copied` entries
+// copied whole) broken by the case's edit. With a rule it must fail and name it; without, none of
+// the area's `rules` is named.
+template <class Case>
+void expectBreakage(const std::string& area, std::size_t index, const std::vector<std::string>& copied, const Case& c,
+                    const std::vector<std::string>& rules) {
+    SCOPED_TRACE(c.name);
     const fs::path work = fs::temp_directory_path() / ("osterlake-" + area + "-pack-" + std::to_string(::getpid()) +
                                                        "-" + std::to_string(index));
     linkedCopy(work, copied);
-    apply(work);
+    c.apply(work);
     const CheckRun run = check(work);
-    if (!rule) {
+    if (!c.rule) {
         EXPECT_EQ(run.status, 0) << run.output;
         for (const std::string& r : rules)
             EXPECT_EQ(run.output.find("check-pack: " + r + ":"), std::string::npos) << run.output;
     } else {
         EXPECT_NE(run.status, 0);
-        EXPECT_NE(run.output.find(std::string("check-pack: ") + rule + ":"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(std::string("check-pack: ") + c.rule + ":"), std::string::npos) << run.output;
     }
     fs::remove_all(work);
 }
+
+// Tests that read the built pack through the engine, with the game's search paths.
+class EngineOnPack : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::Files::setResourceRoot(OSTERLAKE_PACK_DIR);
+        eng::Files::clearSearchPaths();
+        for (const std::string& p : GameApplication::searchPaths()) eng::Files::addSearchPath(p);
+    }
+    void TearDown() override {
+        eng::FrameCache::shared().clear();
+        eng::drainAutoreleasePool();
+        eng::Files::clearSearchPaths();
+        eng::Files::dropLookupCache();
+    }
+};
 
 } // namespace packtest

@@ -64,12 +64,6 @@ TEST_F(CheckPack, AcceptsTheBuiltPack) {
     EXPECT_EQ(r.output, "");
 }
 
-struct Breakage {
-    const char* name;
-    const char* rule;  // must be named in the report
-    std::function<void(const fs::path&)> apply;
-};
-
 TEST_F(CheckPack, NamesTheRuleOfEachBreakage) {
     const Breakage cases[] = {
         {"crlf", "csv-lf", [](const fs::path& d) {

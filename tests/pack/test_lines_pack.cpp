@@ -6,13 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/files.h"
-#include "engine/core/object.h"
 #include "engine/core/plist.h"
 #include "engine/media/label.h"
 #include "engine/media/sprite.h"
 #include "pack/pack_support.h"
-#include "shell/GameApplication.h"
 
 namespace fs = std::filesystem;
 
@@ -34,19 +31,7 @@ std::vector<std::string> splitAt(const std::string& text, const std::string& mar
     return out;
 }
 
-class PackLines : public ::testing::Test {
-protected:
-    void SetUp() override {
-        eng::Files::setResourceRoot(OSTERLAKE_PACK_DIR);
-        eng::Files::clearSearchPaths();
-        for (const std::string& p : GameApplication::searchPaths()) eng::Files::addSearchPath(p);
-    }
-    void TearDown() override {
-        eng::drainAutoreleasePool();
-        eng::Files::clearSearchPaths();
-        eng::Files::dropLookupCache();
-    }
-};
+class PackLines : public packtest::EngineOnPack {};
 
 // The field's talk label: the pack's font at 30, scaled by half, 170 left of the message box's
 // centre; its lines must end 5 points inside the box's right edge, as they start 5 inside its left.
@@ -72,12 +57,6 @@ TEST_F(PackLines, EveryTalkLineFitsTheMessageBoxAsTheEngineLaysItOut) {
     }
     EXPECT_GT(lines, 0);
 }
-
-struct Breakage {
-    const char* name;
-    const char* rule;  // null: the line rule must stay silent
-    std::function<void(const fs::path&)> apply;
-};
 
 // A talk line joined again with the one the generator broke it from; the same for a memo line.
 const std::vector<Breakage>& breakages() {
@@ -113,9 +92,7 @@ const std::vector<Breakage>& breakages() {
 class PackLineRule : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(PackLineRule, NamesALineThatDoesNotFit) {
-    const Breakage& c = breakages()[GetParam()];
-    SCOPED_TRACE(c.name);
-    expectBreakage("lines", GetParam(), {"images", "Memo1", "FirstStory"}, c.apply, c.rule, {"line-width"});
+    expectBreakage("lines", GetParam(), {"images", "Memo1", "FirstStory"}, breakages()[GetParam()], {"line-width"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PackLineRule, ::testing::Range<std::size_t>(0, breakages().size()));

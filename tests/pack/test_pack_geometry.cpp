@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "characters/MapInfo.h"
-#include "engine/core/files.h"
 #include "engine/core/object.h"
 #include "engine/media/sprite.h"
 #include "engine/ui/tilemap.h"
-#include "shell/GameApplication.h"
+#include "pack/pack_support.h"
 #include "support/manifest_support.h"
 
 namespace {
@@ -55,19 +54,7 @@ bool stopsAt(const std::vector<eng::Vec2>& walls, eng::Vec2 hero) {
     return std::any_of(walls.begin(), walls.end(), [&](eng::Vec2 w) { return foot.containsPoint(w); });
 }
 
-class PackGeometry : public ::testing::Test {
-protected:
-    void SetUp() override {
-        eng::Files::setResourceRoot(OSTERLAKE_PACK_DIR);
-        eng::Files::clearSearchPaths();
-        for (const std::string& p : GameApplication::searchPaths()) eng::Files::addSearchPath(p);
-    }
-    void TearDown() override {
-        eng::drainAutoreleasePool();
-        eng::Files::clearSearchPaths();
-        eng::Files::dropLookupCache();
-    }
-};
+class PackGeometry : public packtest::EngineOnPack {};
 
 TEST_F(PackGeometry, ManifestAgreesWithTheFloors) {
     EXPECT_EQ(packgeo::floors().size(), 2 * std::size(kFloors));

@@ -9,27 +9,14 @@
 #include "engine/core/plist.h"
 #include "engine/media/sprite.h"
 #include "engine/ui/tilemap.h"
-#include "shell/GameApplication.h"
+#include "pack/pack_support.h"
 
 namespace {
 
 const char* const kFloors[] = {"1Fα.tmx", "2F.tmx", "Ground.tmx", "Work_warehouse2.tmx",
                                "Juiler_room_C.tmx", "Medical_office.tmx", "Cell.tmx"};
 
-class PackLoad : public ::testing::Test {
-protected:
-    void SetUp() override {
-        eng::Files::setResourceRoot(OSTERLAKE_PACK_DIR);
-        eng::Files::clearSearchPaths();
-        for (const std::string& p : GameApplication::searchPaths()) eng::Files::addSearchPath(p);
-    }
-    void TearDown() override {
-        eng::FrameCache::shared().clear();
-        eng::drainAutoreleasePool();
-        eng::Files::clearSearchPaths();
-        eng::Files::dropLookupCache();
-    }
-};
+class PackLoad : public packtest::EngineOnPack {};
 
 TEST_F(PackLoad, EveryFloorOfBothMissions) {
     for (int mission = 1; mission <= 2; ++mission) {

@@ -32,12 +32,6 @@ void dropRowsOf(const fs::path& p, const std::string& c) {
     writeFile(p, out);
 }
 
-struct Breakage {
-    const char* name;
-    const char* rule;
-    std::function<void(const fs::path&)> apply;
-};
-
 TEST(PanelsPackCheck, NamesTheRuleOfEachBreakage) {
     const Breakage cases[] = {
         {"memo-crlf", "csv-lf", [](const fs::path& d) { replaceOnce(d / kMemo1, "MEMO\n", "MEMO\r\n"); }},

@@ -15,19 +15,12 @@ namespace {
 
 using namespace packtest;
 
-struct Breakage {
-    const char* name;
-    const char* folder; // the one folder copied; the others are linked
-    const char* rule;   // null: the rule may not be named
-    std::function<void(const fs::path&)> apply;
-};
-
 void copyOver(const fs::path& from, const fs::path& to) {
     fs::copy_file(from, to, fs::copy_options::overwrite_existing);
 }
 
-const std::vector<Breakage>& breakages() {
-    static const std::vector<Breakage> cases = {
+const std::vector<FolderBreakage>& breakages() {
+    static const std::vector<FolderBreakage> cases = {
         {"unbroken", "images", nullptr, [](const fs::path&) {}},
         // A word of the picture's own in the middle of the message box.
         {"a word under the dialogue", "images", "text-areas",
@@ -44,6 +37,11 @@ const std::vector<Breakage>& breakages() {
         // Each plain and dark, but the options' texts would stand half on one and half on the other.
         {"option buttons unlike their box", "images", "text-areas",
          [](const fs::path& d) { copyOver(kPack / "images/blue.png", d / "images/black.png"); }},
+        // Cut short after its first rows: the checker names it rather than stopping.
+        {"a cut-short message box", "images", "text-areas",
+         [](const fs::path& d) {
+             writeFile(d / "images/MessageBox.png", readFile(kPack / "images/MessageBox.png").substr(0, 300));
+         }},
         {"a dark report page under black text", "report", "text-areas",
          [](const fs::path& d) { copyOver(kPack / "report/Reporter.png", d / "report/report_bg.png"); }},
     };
@@ -53,9 +51,8 @@ const std::vector<Breakage>& breakages() {
 class PicturesPackRules : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(PicturesPackRules, NameTheirRuleWhenBroken) {
-    const Breakage& c = breakages()[GetParam()];
-    SCOPED_TRACE(c.name);
-    expectBreakage("pictures", GetParam(), {c.folder}, c.apply, c.rule, {"text-areas"});
+    const FolderBreakage& c = breakages()[GetParam()];
+    expectBreakage("pictures", GetParam(), {c.folder}, c, {"text-areas"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PicturesPackRules, ::testing::Range<std::size_t>(0, breakages().size()));

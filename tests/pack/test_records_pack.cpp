@@ -19,16 +19,8 @@ namespace {
 
 using namespace packtest;
 
-
-struct Breakage {
-    const char* name;
-    const char* folder; // the one folder copied; the others are linked
-    const char* rule;   // null: none of the records rules may be named
-    std::function<void(const fs::path&)> apply;
-};
-
-const std::vector<Breakage>& breakages() {
-    static const std::vector<Breakage> cases = {
+const std::vector<FolderBreakage>& breakages() {
+    static const std::vector<FolderBreakage> cases = {
         // The same copy unbroken: none of these rules speaks.
         {"unbroken", "Record", nullptr, [](const fs::path&) {}},
         {"opaque frame inside", "Record", "records",
@@ -51,6 +43,10 @@ const std::vector<Breakage>& breakages() {
              fs::copy_file(kPack / "images/Item/BlackShadow.png", d / "report/report_bg.png",
                            fs::copy_options::overwrite_existing);
          }},
+        {"a cut-short record background", "report", "record-screen",
+         [](const fs::path& d) {
+             writeFile(d / "report/report_bg.png", readFile(kPack / "report/report_bg.png").substr(0, 2000));
+         }},
         {"a second background.png", "Result", "puzzle",
          [](const fs::path& d) { fs::copy_file(kPack / "Pazuru/background.png", d / "Result/background.png"); }},
         {"mob card not the size of a cell", "Monitor1", "tutorial",
@@ -66,9 +62,8 @@ class RecordsPackRules : public ::testing::TestWithParam<std::size_t> {};
 
 // One case a test, so that the runs of the checker go in parallel.
 TEST_P(RecordsPackRules, NameTheirRuleWhenBroken) {
-    const Breakage& c = breakages()[GetParam()];
-    SCOPED_TRACE(c.name);
-    expectBreakage("records", GetParam(), {c.folder}, c.apply, c.rule, {"records", "record-screen", "puzzle", "tutorial"});
+    const FolderBreakage& c = breakages()[GetParam()];
+    expectBreakage("records", GetParam(), {c.folder}, c, {"records", "record-screen", "puzzle", "tutorial"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordsPackRules, ::testing::Range<std::size_t>(0, breakages().size()));

@@ -21,7 +21,7 @@ using namespace packtest;
 const std::string kRules[] = {"route-file",  "route-talks",  "route-lines", "route-choices",
                               "route-items", "route-accuse", "route-floors"};
 
-struct Breakage {
+struct RouteBreakage {
     const char* name;
     std::vector<std::string> copied;  // top folders or files copied; the others are linked
     const char* rule;                 // null: the intact copy, which passes
@@ -62,9 +62,9 @@ json& choiceStep(json& route) {
     return none;
 }
 
-const std::vector<Breakage>& breakages() {
+const std::vector<RouteBreakage>& breakages() {
     const std::vector<std::string> route = {kRoute};
-    static const std::vector<Breakage> cases = {
+    static const std::vector<RouteBreakage> cases = {
         {"unbroken", route, nullptr, [](const fs::path&) {}},
         {"the route is no JSON", route, "route-file", [](const fs::path& d) { writeFile(d / kRoute, "{\"mission1\": ["); }},
         {"a talk without its line", route, "route-file",
@@ -200,9 +200,8 @@ class RoutePackRules : public ::testing::TestWithParam<std::size_t> {};
 
 // One case a test, so that the checker's runs go in parallel.
 TEST_P(RoutePackRules, NameTheirRuleWhenBroken) {
-    const Breakage& c = breakages()[GetParam()];
-    SCOPED_TRACE(c.name);
-    expectBreakage("route", GetParam(), c.copied, c.apply, c.rule, {std::begin(kRules), std::end(kRules)});
+    const RouteBreakage& c = breakages()[GetParam()];
+    expectBreakage("route", GetParam(), c.copied, c, {std::begin(kRules), std::end(kRules)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RoutePackRules, ::testing::Range<std::size_t>(0, breakages().size()));

@@ -17,12 +17,6 @@ using namespace packtest;
 const char* const kRules[] = {"side-route-talks", "side-route-items", "side-route-memos", "side-route-culprit",
                               "side-route-pictures"};
 
-struct Breakage {
-    const char* name;
-    const char* rule;  // null: none of the route's rules may be named
-    std::function<void(const fs::path&)> apply;
-};
-
 const fs::path kLines = fs::u8path("FirstStory/Story_Lines.plist");
 
 const std::vector<Breakage>& breakages() {
@@ -52,9 +46,8 @@ const std::vector<Breakage>& breakages() {
 class RouteSidePackRules : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(RouteSidePackRules, NameTheirRuleWhenBroken) {
-    const Breakage& c = breakages()[GetParam()];
-    SCOPED_TRACE(c.name);
-    expectBreakage("route-side", GetParam(), {"FirstStory", "SideStory"}, c.apply, c.rule, {std::begin(kRules), std::end(kRules)});
+    expectBreakage("route-side", GetParam(), {"FirstStory", "SideStory"}, breakages()[GetParam()],
+                   {std::begin(kRules), std::end(kRules)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RouteSidePackRules, ::testing::Range<std::size_t>(0, breakages().size()));

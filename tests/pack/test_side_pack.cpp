@@ -22,13 +22,6 @@ const char* const kRules[] = {"side-events", "side-reach", "side-next",    "side
                               "side-memos",  "side-suspects", "side-frames"};
 
 
-
-struct Breakage {
-    const char* name;
-    const char* rule;  // null: none of the side story's rules may be named
-    std::function<void(const fs::path&)> apply;
-};
-
 const fs::path kFirst = fs::u8path("FirstStory/map/1Fα.tmx");
 const fs::path kSecond = fs::u8path("FirstStory/map/2F.tmx");
 const fs::path kLines = fs::u8path("FirstStory/Story_Lines.plist");
@@ -69,9 +62,8 @@ class SidePackRules : public ::testing::TestWithParam<std::size_t> {};
 // One case a test, so that the runs of the checker go in parallel; only the side story's folders
 // are copied, the others are linked.
 TEST_P(SidePackRules, NameTheirRuleWhenBroken) {
-    const Breakage& c = breakages()[GetParam()];
-    SCOPED_TRACE(c.name);
-    expectBreakage("side", GetParam(), {"FirstStory", "SideStory"}, c.apply, c.rule, {std::begin(kRules), std::end(kRules)});
+    expectBreakage("side", GetParam(), {"FirstStory", "SideStory"}, breakages()[GetParam()],
+                   {std::begin(kRules), std::end(kRules)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SidePackRules, ::testing::Range<std::size_t>(0, breakages().size()));

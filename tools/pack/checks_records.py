@@ -1,52 +1,10 @@
 """Rules for the records, record-and-puzzle and tutorial content."""
 import os
-import struct
-import zlib
+
+import pixels as px
 
 W, H = 375, 667
 LETTERS = "DCBAS"
-
-
-def pixels(checker, rel, rows_needed=None):
-    """(width, height, rows of RGBA bytes) of an 8-bit RGBA PNG, or None; only the first
-    rows_needed rows when given (decoding in Python is slow)."""
-    try:
-        with open(checker.path(rel), "rb") as f:
-            data = f.read()
-    except OSError:
-        return None
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        return None
-    pos, idat, w = 8, b"", None
-    while pos < len(data):
-        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if kind == b"IHDR":
-            w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
-            if depth != 8 or ctype != 6:
-                return None
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + n
-    raw, stride, rows, prev = zlib.decompress(idat), w * 4, [], bytearray(w * 4)
-    for y in range(h if rows_needed is None else min(h, rows_needed)):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 4] if i >= 4 else 0
-            b, c = prev[i], (prev[i - 4] if i >= 4 else 0)
-            if f == 1:
-                line[i] = (line[i] + a) & 0xFF
-            elif f == 2:
-                line[i] = (line[i] + b) & 0xFF
-            elif f == 3:
-                line[i] = (line[i] + (a + b) // 2) & 0xFF
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
-        rows.append(line)
-        prev = line
-    return w, h, rows
 
 
 def alpha(img, x, y):
@@ -64,7 +22,7 @@ def resolve(checker, name):
 
 def check_records(ch):
     frame = ch.png_size("Record/NoData_Frame.png")
-    img = pixels(ch, "Record/NoData_Frame.png", frame[1] // 2 + 1 if frame else None)
+    img = px.rgba_rows(ch.path("Record/NoData_Frame.png"))
     if frame is None or img is None:
         ch.fail("records", "Record/NoData_Frame.png is not a readable RGBA PNG")
         return
@@ -96,7 +54,7 @@ def check_records(ch):
 
 def check_record_screen(ch):
     for rel in ("report/report_bg.png", "report/pazuru_bg.png"):
-        img = pixels(ch, rel, H - 568 + 1)
+        img = px.rgba_rows(ch.path(rel))
         if img is None or img[:2] != (W, H):
             ch.fail("record-screen", "%s must be a %dx%d RGBA PNG" % (rel, W, H))
             continue

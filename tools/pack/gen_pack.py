@@ -22,6 +22,7 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import figures  # noqa: E402
 import packdata as P  # noqa: E402
+import pixels  # noqa: E402
 import textfit  # noqa: E402
 
 CELL = 32
@@ -137,21 +138,18 @@ def field(v):
     return str(v)
 
 
-def luminance(rgba):
-    def lin(v):
-        v /= 255.0
-        return v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4
-    r, g, b = (lin(int(rgba[i:i + 2], 16)) for i in (0, 2, 4))
-    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+def takes_dark_ink(fill):
+    """Whether dark text reads better than white on an RRGGBBAA fill."""
+    return pixels.luminance(bytes.fromhex(fill[:6])) > 0.18
 
 
 def ink_for(fill):
     """Black or white, whichever reads better on the fill."""
-    return "101010FF" if luminance(fill) > 0.18 else "FFFFFFFF"
+    return "101010FF" if takes_dark_ink(fill) else "FFFFFFFF"
 
 
 def edge_for(fill):
-    return "303030FF" if luminance(fill) > 0.18 else "A8B8D0FF"
+    return "303030FF" if takes_dark_ink(fill) else "A8B8D0FF"
 
 
 # The game draws white text on most pictures and black text on the memo and report papers.
