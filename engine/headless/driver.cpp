@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/files.h"
@@ -347,7 +348,7 @@ public:
         setLogObserver([this](const LogEntry& e) {
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                logs_.push_back(e.message);
+                logs_.add(e.message);
             }
             static const char* names[] = {"", "", "verbose", "debug", "info", "warn", "error"};
             int p = static_cast<int>(e.priority);
@@ -375,7 +376,7 @@ public:
 
     void onSound(const AudioCall& c) {
         bool music = c.op.find("Music") != std::string::npos || c.op == "musicVolume";
-        if (c.op == "playEffect" || c.op == "playMusic") sounds_.push_back(c.file);
+        if (c.op == "playEffect" || c.op == "playMusic") sounds_.add(c.file);
         EventLine line(music ? "music" : "sound");
         line.str("op", c.op);
         if (!c.file.empty()) line.str("file", c.file);
@@ -747,7 +748,7 @@ private:
             std::vector<std::string> seen;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                seen = logs_;
+                seen = logs_.texts;
             }
             bool ok = false;
             for (const auto& m : seen)
@@ -760,12 +761,10 @@ private:
         } else if (c == "expect-sound") {
             if (w.size() < 2) throw ScriptError{"usage: expect-sound FILE"};
             std::string want = restAfter(line, 1);
-            bool ok = false;
-            for (const auto& s : sounds_)
-                if (s == want) ok = true;
+            bool ok = sounds_.seen.count(want) > 0;
             if (!ok) {
                 std::string found;
-                for (const auto& s : sounds_) found += (found.empty() ? "" : " | ") + s;
+                for (const auto& s : sounds_.texts) found += (found.empty() ? "" : " | ") + s;
                 return fail(number, line, want, found.empty() ? "no sounds" : found);
             }
         } else if (c == "clear-events") {
@@ -806,8 +805,20 @@ private:
     std::ostream& out_;
     std::function<bool()> launch_;  // the game's start-up and launch; null on a built scene
     std::mutex mutex_;
-    std::vector<std::string> logs_;    // since the last clear-events
-    std::vector<std::string> sounds_;  // effect and music files since the last clear-events
+    // Each text once, in the order first seen: a long script without clear-events stays small.
+    struct SeenTexts {
+        std::vector<std::string> texts;
+        std::unordered_set<std::string> seen;
+        void add(const std::string& t) {
+            if (seen.insert(t).second) texts.push_back(t);
+        }
+        void clear() {
+            texts.clear();
+            seen.clear();
+        }
+    };
+    SeenTexts logs_;    // log messages since the last clear-events
+    SeenTexts sounds_;  // effect and music files since the last clear-events
     std::map<std::string, Counts> marks_;
     bool ended_ = false;
     static Runner* current_;

@@ -34,6 +34,9 @@ AudioCall makeCall(const char* op, const std::string& file = std::string()) {
 
 void record(const AudioCall& c) {
     AudioState& s = state();
+    // Dropped in halves, so a call costs O(1) on average and the list stays contiguous.
+    if (s.calls.size() >= 2 * Audio::kCallsKept)
+        s.calls.erase(s.calls.begin(), s.calls.begin() + static_cast<std::ptrdiff_t>(Audio::kCallsKept));
     s.calls.push_back(c);
     if (s.observer) s.observer(c);
 }

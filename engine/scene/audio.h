@@ -1,6 +1,7 @@
 #pragma once
-// Sound effects and music. The game calls Audio; a backend does the work. The recording backend
-// (the default) keeps every call with the frame it was made in.
+// Sound effects and music. The game calls Audio; a backend does the work. The front keeps the
+// recent calls with the frame each was made in (bounded, as the log is: a long play stays small).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,6 +74,8 @@ public:
     static void stopMovieSound(int id);
 
     static void setBackend(std::unique_ptr<AudioBackend> backend);  // null: recording only
+    // At least the last kCallsKept calls, oldest first; the observer is told of every one.
+    static constexpr std::size_t kCallsKept = 4096;
     static const std::vector<AudioCall>& calls();
     static void clearCalls();
     static void setObserver(void (*observer)(const AudioCall&));

@@ -1,4 +1,4 @@
-// The sound front: every call is recorded as given, with the frame it was made in.
+// The sound front: calls are recorded as given, with the frame each was made in.
 #include <gtest/gtest.h>
 
 #include "engine/core/files.h"
@@ -48,6 +48,27 @@ TEST_F(AudioTest, CallsAreRecordedWithTheirFrameAndArguments) {
     EXPECT_TRUE(calls[1].loop);
     EXPECT_EQ(calls[2].op, "effectsVolume");
     EXPECT_FLOAT_EQ(eng::Audio::effectsVolume(), 0.5f);
+}
+
+// A long play keeps only the recent calls; the observer and the backend still get every one.
+TEST_F(AudioTest, ALongPlayKeepsARecentRunOfCalls) {
+    int plays = 0;
+    eng::Audio::setBackend(std::make_unique<CountingBackend>(&plays));
+    static std::size_t observed;
+    observed = 0;
+    eng::Audio::setObserver([](const eng::AudioCall&) { ++observed; });
+    const std::size_t made = 5 * eng::Audio::kCallsKept + 17;
+    for (std::size_t i = 0; i < made; ++i) eng::Audio::playEffect("poka03.mp3", false, 1.0f, 0.0f, 0.5f);
+    eng::Audio::setObserver(nullptr);
+
+    EXPECT_EQ(observed, made);
+    EXPECT_EQ(static_cast<std::size_t>(plays), made);
+    const auto& calls = eng::Audio::calls();
+    EXPECT_GE(calls.size(), eng::Audio::kCallsKept);
+    EXPECT_LE(calls.size(), 2 * eng::Audio::kCallsKept);
+    // The newest calls, in order, without a gap (the backend numbers them 1, 2, ...).
+    const int first = static_cast<int>(made - calls.size()) + 1;
+    for (std::size_t i = 0; i < calls.size(); ++i) ASSERT_EQ(calls[i].id, first + static_cast<int>(i));
 }
 
 // Music preloads are recorded like effect preloads and reach the backend resolved.
