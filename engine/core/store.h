@@ -1,6 +1,8 @@
 #pragma once
 // The persistent key-value store over SQLite. One value per key; the last write wins whatever its
-// type. Writes and deletes go into one open transaction; flush() commits it.
+// type. Writes and deletes go into one open transaction; flush() commits it. What was written
+// since the last good commit is also kept in memory, so a commit that fails (a full disk) hides
+// nothing: reads still see every write, and later flushes try the commit again.
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,11 +15,13 @@ class KeyValueStore {
 public:
     static KeyValueStore& shared();
 
-    // Opens (or creates) the store file, closing any store open before. An unreadable or corrupt
-    // file is logged, moved aside as "<path>.corrupt-<n>" and replaced by an empty store. False
-    // when no file could be used: the store then keeps values in memory for this session.
+    // Opens (or creates) the store file, closing any store open before. A damaged file is
+    // logged, moved aside as "<path>.corrupt-<n>" and replaced by an empty store (an empty one in
+    // memory when it cannot be moved). A sound file that can only be read is read, and the
+    // session's changes stay in memory. False when no file can be written: values are then kept
+    // in memory for this session.
     bool open(const std::string& path);
-    void close();  // commits what is pending
+    void close();  // commits what is pending (one more try when saving has been failing)
     void closeWithoutCommit();  // what was not flushed is lost, as when the process is killed
     bool isOpen() const;
     const std::string& path() const;
@@ -37,7 +41,12 @@ public:
     bool has(const std::string& key);
     Value get(const std::string& key);  // typed value, null when missing
 
-    void flush();  // commit the open transaction and open the next
+    // Commits the open transaction and opens the next. While commits fail, the writes since the
+    // last good one stay pending and a flush tries them again, at most once a second.
+    void flush();
+
+    // Seconds of a steady clock, for spacing the retries; an empty function restores the real one.
+    void setRetryClock(std::function<double()> clock);
 
     // Told of every write as it is made (a removal with a null value), in order; tests use it
     // to check the order of a sequence of writes. One observer; an empty function removes it.
@@ -50,7 +59,6 @@ public:
     ~KeyValueStore();
 private:
     KeyValueStore();
-    bool flushCommit();
     struct Impl;
     Impl* impl_;
 };

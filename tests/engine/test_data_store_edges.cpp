@@ -42,8 +42,8 @@ TEST(DataStoreEdges, EdgeValuesReadBackUnchanged) {
 }
 
 // A store file SQLite opens only for reading (its header names a newer write format) passes the
-// integrity check; it is moved aside like a damaged one, so the session's writes persist.
-TEST(DataStoreEdges, AFileThatTakesNoWriteIsMovedAside) {
+// integrity check: it is read and left as it is, and the session's writes stay in memory.
+TEST(DataStoreEdges, AFileThatTakesNoWriteIsReadAndLeftInPlace) {
     datatest::TempDir dir;
     eng::KeyValueStore& kv = eng::KeyValueStore::shared();
     ASSERT_TRUE(kv.open(dir / "store.db"));
@@ -54,14 +54,19 @@ TEST(DataStoreEdges, AFileThatTakesNoWriteIsMovedAside) {
         f.seekp(18); // the file format's write version
         f.put(char(189));
     }
-    ASSERT_TRUE(kv.open(dir / "store.db"));
+    const std::string before = datatest::slurp(dir / "store.db");
+    EXPECT_FALSE(kv.open(dir / "store.db"));
+    EXPECT_EQ(kv.getInt("kept"), 1);
     kv.setInt("money", 150);
     kv.flush();
-    kv.close();
-    ASSERT_TRUE(kv.open(dir / "store.db"));
     EXPECT_EQ(kv.getInt("money"), 150);
     kv.close();
-    EXPECT_TRUE(std::filesystem::exists(dir / "store.db.corrupt-1"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "store.db.corrupt-1"));
+    EXPECT_EQ(datatest::slurp(dir / "store.db"), before);
+    EXPECT_FALSE(kv.open(dir / "store.db"));
+    EXPECT_EQ(kv.getInt("kept"), 1);
+    EXPECT_FALSE(kv.has("money"));
+    kv.close();
 }
 
 // Damage SQLite's quick check misses: a key twice, keys out of order. Such a file is moved aside
