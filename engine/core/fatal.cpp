@@ -27,7 +27,7 @@ void fatalDataError(const std::string& what, const std::string& file) {
     std::string line = "fatal data error: " + what + " in " + file;
     logLine(LogPriority::Error, "engine", line);
     // The stop must be visible even when the log is not mirrored to stderr.
-    if (!logToStderr()) std::fprintf(stderr, "%s\n", line.c_str());
+    if (!logToStderr()) std::fprintf(stderr, "%s\n", printableText(line).c_str());
     // Stop without running static destructors: the game may be mid-frame, and tearing down its
     // objects from here could crash. What must outlive the process is saved explicitly.
     KeyValueStore::shared().close();

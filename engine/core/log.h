@@ -34,4 +34,11 @@ void setLogObserver(std::function<void(const LogEntry&)> observer);
 void setLogFrameSource(unsigned (*source)());
 unsigned (*logFrameSource())();
 
+// The length of the well-formed UTF-8 sequence that starts at text[i]; 0 when the bytes there
+// are not one (a stray byte, a cut or overlong sequence, a surrogate, past U+10FFFF).
+std::size_t utf8SequenceAt(const std::string& text, std::size_t i);
+// The text as a terminal may show it: control characters (escape sequences included) and bytes
+// that are not UTF-8 become visible escapes ("\x1b", "\n", "\u009b"); the rest stays as it is.
+std::string printableText(const std::string& text);
+
 } // namespace eng

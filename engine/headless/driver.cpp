@@ -34,26 +34,43 @@ namespace {
 
 // ---- JSON writing ----------------------------------------------------------------------------
 
+// Stored strings may hold any bytes: what is not UTF-8 becomes U+FFFD, one per byte, so that
+// every line and dump parses; C1 controls are escaped like C0 ones.
 std::string jsonString(const std::string& s) {
     std::string out;
     out.reserve(s.size() + 2);
     out += '"';
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
+    char buf[8];
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = utf8SequenceAt(s, i);
+        if (n == 0) {
+            out += "\\ufffd";
+            ++i;
+            continue;
         }
+        if (n == 2 && c == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0) {
+            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(s[i + 1]));
+            out += buf;
+        } else if (n > 1) {
+            out.append(s, i, n);
+        } else if (c == '"') {
+            out += "\\\"";
+        } else if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20) {
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+        i += n;
     }
     out += '"';
     return out;
@@ -405,7 +422,7 @@ public:
                 if (code >= 0) return code;
             } catch (const ScriptError& e) {
                 emit(EventLine("error").integer("line", number).str("command", trimmed).str("message", e.message).done());
-                std::cerr << "script line " << number << ": " << e.message << "\n";
+                std::cerr << "script line " << number << ": " << printableText(e.message) << "\n";
                 return 1;
             }
             if (ended_) return endRun();

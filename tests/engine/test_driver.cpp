@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <sstream>
 
+#include <map>
+
+#include <nlohmann/json.hpp>
+
 #include "data_support.h"
 #include "engine/core/files.h"
 #include "engine/core/log.h"
@@ -208,6 +212,39 @@ TEST_F(DriverTest, TreeAndStoreDumpsAreJsonFiles) {
                        R"("nodes":{"class":"Scene","tag":7)"))
         << t;
     EXPECT_FALSE(has(t, R"("tag":5)")) << t;
+}
+
+// Stored strings may hold any bytes; the dump and the event lines still parse as JSON, with what
+// is not UTF-8 shown as U+FFFD and valid text as it is.
+TEST_F(DriverTest, DumpsAndEventsParseWhateverBytesAStringHolds) {
+    KeyValueStore& kv = KeyValueStore::shared();
+    const std::map<std::string, std::pair<std::string, std::string>> stored = {
+        // key -> (stored bytes, the text the dump reads back)
+        {"stray", {"a\xff\xfe" "b", "a\uFFFD\uFFFDb"}},
+        {"cut", {"\xe6\x89\x80\xe6", "所\uFFFD"}},
+        {"overlong", {"\xc0\xaf", "\uFFFD\uFFFD"}},
+        {"controls", {"\x1b[31m\xc2\x9b\x7f", "\x1b[31m\u009b\x7f"}},
+        {"所持金", {"所持金 😀", "所持金 😀"}},
+    };
+    for (const auto& [key, value] : stored) kv.setString(key, value.first);
+    kv.setInt("key \xff", 1);
+    kv.flush();
+    const std::string dump = dir / "store.json";
+    std::string out;
+    EXPECT_EQ(run("store " + dump + "\nexpect-key stray ab\n", out), 1) << out;
+    for (const std::string& line : lines(out)) {
+        SCOPED_TRACE(line);
+        EXPECT_TRUE(nlohmann::json::accept(line));
+    }
+    EXPECT_TRUE(has(out, R"("found":"string \"a\\ufffd\\ufffdb\"")")) << out;
+    nlohmann::json parsed;
+    ASSERT_NO_THROW(parsed = nlohmann::json::parse(datatest::slurp(dump)));
+    std::map<std::string, std::string> seen;
+    for (const auto& e : parsed)
+        if (e["type"] == "string") seen[e["key"].get<std::string>()] = e["value"].get<std::string>();
+        else seen[e["key"].get<std::string>()] = e["value"].dump();
+    for (const auto& [key, value] : stored) EXPECT_EQ(seen[key], value.second) << key;
+    EXPECT_EQ(seen["key \uFFFD"], "1");
 }
 
 TEST_F(DriverTest, FilesTheGameWritesAreReported) {
