@@ -120,6 +120,10 @@ int Choice::read(int charID, int serifNo) {
 
     const char* file = keys::missionNumber() == 2 ? kTableMission2 : kTableMission1;
     const CsvTable rows = readCsvTable(file);
+    // The first row is the header's own: a table without another offers no choice anywhere.
+    if (rows.size() <= 1)
+        eng::logLine(eng::LogPriority::Warn, kLogTag,
+                     std::string("choice table ") + file + " holds no row under its header");
 
     bool inBlock = false;
     bool optionTaken = false;

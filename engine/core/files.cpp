@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -261,11 +262,37 @@ const std::string& Files::writableFolder() {
 
 std::string Files::defaultWritableFolder() { return withSlash(environmentFolder()); }
 
+namespace {
+
+// A kill between an atomic write and its rename leaves "<name>.tmp-<pid>" beside the file. At
+// start nothing is being written, so one of a process that is gone (or of this one: the number
+// may come round again) is a leftover; one of a living process may still be in its write.
+void removeLeftoverTemporaries(const std::string& folder) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::size_t at = name.rfind(".tmp-");
+        if (at == std::string::npos || at == 0) continue;
+        const std::string digits = name.substr(at + 5);
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos || !it->is_regular_file(ec))
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (pid != ::getpid() && pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM)) continue;
+        std::error_code removeError;
+        if (std::filesystem::remove(it->path(), removeError))
+            logLine(LogPriority::Info, "engine", "removed " + it->path().string() + ", left by an interrupted write");
+    }
+}
+
+}  // namespace
+
 void Files::setWritableFolder(const std::string& dir) {
     FileState& s = state();
     s.writable = withSlash(dir.empty() ? std::string(".") : dir);
     if (!createFolders(s.writable))
         logLine(LogPriority::Error, "engine", "cannot create the writable folder " + s.writable);
+    removeLeftoverTemporaries(s.writable);
 }
 
 bool Files::createFolders(const std::string& path) {

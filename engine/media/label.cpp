@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <unordered_map>
 
@@ -179,6 +180,38 @@ std::map<std::pair<std::string, int>, GlyphAtlas*>& atlases() {
     return *m;
 }
 
+uint32_t bigEndian(const unsigned char* p, int n) {
+    uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v = v << 8 | p[i];
+    return v;
+}
+
+// A font file cut short still opens: FreeType reads a table only when it draws, and a glyph past
+// the cut comes out blank. The table directory says how long the file must be; "" when it is.
+std::string cutShort(const std::string& full) {
+    std::ifstream in(full, std::ios::binary | std::ios::ate);
+    const uint64_t size = static_cast<uint64_t>(in.tellg());
+    unsigned char head[12];
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return {};
+    if (bigEndian(head, 4) == 0x74746366) {  // "ttcf": the first font's directory is elsewhere
+        unsigned char first[4];
+        if (!in.read(reinterpret_cast<char*>(first), 4)) return "its collection header is cut short";
+        in.seekg(static_cast<std::streamoff>(bigEndian(first, 4)));
+        if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return "its table directory is cut short";
+    }
+    const uint32_t tables = bigEndian(head + 4, 2);
+    for (uint32_t i = 0; i < tables; ++i) {
+        unsigned char entry[16];
+        if (!in.read(reinterpret_cast<char*>(entry), sizeof entry)) return "its table directory is cut short";
+        const uint64_t end = uint64_t(bigEndian(entry + 8, 4)) + bigEndian(entry + 12, 4);
+        if (end > size)
+            return "its table '" + std::string(reinterpret_cast<const char*>(entry), 4) + "' ends at byte " +
+                   std::to_string(end) + ", the file at " + std::to_string(size);
+    }
+    return {};
+}
+
 FT_Face openFace(const std::string& full) {
     auto& m = faces();
     auto it = m.find(full);
@@ -191,6 +224,8 @@ FT_Face openFace(const std::string& full) {
         return nullptr;
     }
     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    const std::string cut = cutShort(full);
+    if (!cut.empty()) logLine(LogPriority::Warn, "engine", "label: font " + full + " is cut short: " + cut);
     m[full] = FaceEntry{face, 0};
     return face;
 }

@@ -77,6 +77,29 @@ TEST_F(ChoiceTest, NewBoxIsHiddenAndIdle) {
     EXPECT_FALSE(box->BoxShown);
 }
 
+// A table that holds nothing but its header offers no choice, and the log says why.
+TEST_F(ChoiceTest, ATableWithoutRowsIsNamedInTheLog) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool named;
+    };
+    const std::string header = kHeader;
+    const Case cases[] = {
+        {"the header line", header, true},
+        {"the header without its line feed", header.substr(0, header.size() - 1), true},
+        {"nothing", "", true},
+        {"one row", header + "1,1,0,,Question?,,0\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("images/M1_選択肢.csv", c.text);
+        eng::clearLog();
+        (void)box->read(1, 1);
+        EXPECT_EQ(eng::logContains("holds no row under its header"), c.named);
+    }
+}
+
 TEST_F(ChoiceTest, BuildsOneMessageAndAButtonPerSlot) {
     open(9, 5, {{6, 0}, {7, 0}, {8, 0}});
     eng::Node* pic = picture();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -132,6 +134,46 @@ TEST_F(DataFiles, WritableFolderOverrideIsCreated) {
     EXPECT_EQ(::stat((dir_ / "data/deep").c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     // Leave a folder that outlives this test's scratch folder.
+    Files::setWritableFolder((std::filesystem::temp_directory_path() / "osterlake-data-tests").string());
+}
+
+// Temporaries of the atomic write that a kill left are removed when the writable folder is set;
+// one a living process may still be writing, and files merely named alike, stay.
+TEST_F(DataFiles, LeftoverTemporariesOfAnInterruptedWriteAreRemoved) {
+    pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) _exit(0);
+    ::waitpid(gone, nullptr, 0);
+    pid_t living = ::fork();
+    ASSERT_GE(living, 0);
+    if (living == 0) {
+        ::pause();
+        _exit(0);
+    }
+    struct Case {
+        std::string name;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"charctor.plist.tmp-" + std::to_string(gone), false},
+        {"itemlist.plist.tmp-" + std::to_string(::getpid()), false},
+        {"memolist.plist.tmp-" + std::to_string(living), true},
+        {"charctor.plist", true},
+        {"notes.tmp-draft", true},
+        {".tmp-" + std::to_string(gone), true},
+        {"deeper/memolist.plist.tmp-" + std::to_string(gone), true},  // the game writes none there
+    };
+    for (const Case& c : cases) dir_.write("data/" + c.name, "<plist/>");
+    eng::clearLog();
+    Files::setWritableFolder(dir_ / "data");
+    ::kill(living, SIGKILL);
+    ::waitpid(living, nullptr, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct stat st;
+        EXPECT_EQ(::stat((dir_ / ("data/" + c.name)).c_str(), &st) == 0, c.kept);
+        EXPECT_EQ(eng::logContains("/" + c.name + ", left by an interrupted write"), !c.kept);
+    }
     Files::setWritableFolder((std::filesystem::temp_directory_path() / "osterlake-data-tests").string());
 }
 

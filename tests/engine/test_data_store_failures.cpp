@@ -2,6 +2,7 @@
 // hidden, nothing sound is moved aside, and a kill never costs the file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -9,7 +10,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -165,8 +165,7 @@ public:
         filler_ = folder + "filler";
         int fd = ::open(filler_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const std::string block(4096, 'f');
-        while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) {
-        }
+        while (fd >= 0 && ::write(fd, block.data(), block.size()) > 0) continue;
         ok = fd >= 0 && errno == ENOSPC;
         if (fd >= 0) ::close(fd);
     }
@@ -369,7 +368,8 @@ std::string denyAndRun(const DenialCase& c, const datatest::TempDir& dir, const 
     ::chmod(file.c_str(), 0644);
     const bool root = ::geteuid() == 0;
     if (root && c.denial == Denial::File) {
-        if (::chown(folder.c_str(), kOtherUser, kOtherUser) != 0) return "skip: " + failed("cannot hand the folder over");
+        if (::chown(folder.c_str(), kOtherUser, kOtherUser) != 0)
+            return "skip: " + failed("cannot hand the folder over");
     } else if (root && c.denial == Denial::Folder) {
         if (::chown(file.c_str(), kOtherUser, kOtherUser) != 0) return "skip: " + failed("cannot hand the file over");
     } else if (!root && c.denial == Denial::Folder) {

@@ -1,4 +1,7 @@
 // TrueType labels: lengths, line breaking, line height, alignment, shared atlases, drawing.
+#include <fstream>
+#include <iterator>
+
 #include "media/test_render_support.h"
 
 namespace {
@@ -40,6 +43,32 @@ TEST_F(Labels, MissingOrBrokenFontGivesNull) {
     res.write("fonts/Broken.ttf", "this is not a font");
     EXPECT_EQ(Label::create("x", "Broken.ttf", 20), nullptr);
     EXPECT_TRUE(logContains("Broken.ttf"));
+}
+
+// A font file cut short opens, and its glyphs past the cut come out blank: the log says so once.
+TEST_F(Labels, AFontCutShortIsNamedInTheLog) {
+    std::ifstream in(res.path(kFont), std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 1000u);
+    struct Case {
+        const char* name;
+        std::size_t keep;
+        bool cut;
+    };
+    const Case cases[] = {{"Whole.ttf", whole.size(), false},
+                          {"Half.ttf", whole.size() / 2, true},
+                          {"NineTenths.ttf", whole.size() / 10 * 9, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        res.write(std::string("fonts/") + c.name, whole.substr(0, c.keep));
+        clearLog();
+        Label* l = Label::create("あ", c.name, 20);
+        EXPECT_NE(l, nullptr);
+        EXPECT_EQ(logContains(std::string(c.name) + " is cut short"), c.cut);
+        clearLog();
+        (void)Label::create("い", c.name, 24);  // the font is read once
+        EXPECT_FALSE(logContains("cut short"));
+    }
 }
 
 // Content height = lines x line height; width = the widest line.
