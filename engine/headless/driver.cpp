@@ -927,6 +927,8 @@ int runDriver(const DriverOptions& options, const std::function<bool()>& boot) {
     });
     KeyValueStore& store = KeyValueStore::shared();
     if (store.isOpen()) store.flush();
+    // What the launch made for the first frame is freed even when no frame ran.
+    drainAutoreleasePool();
     return code;
 }
 
