@@ -1,5 +1,6 @@
 // The text-area rules of tools/check-pack: a picture the game writes on names the rule when a copy
-// of the pack draws something where the text goes, or a fill the text cannot be read on.
+// of the pack draws something where the text goes, or a fill the text cannot be read on, or when
+// the choice box's option buttons do not hold their titles.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -42,6 +43,13 @@ const std::vector<FolderBreakage>& breakages() {
          [](const fs::path& d) {
              writeFile(d / "images/MessageBox.png", readFile(kPack / "images/MessageBox.png").substr(0, 300));
          }},
+        // Dark and plain like the box, but narrower than an option's title: the text hangs out
+        // of its frame to the left, and a tap on it misses the button.
+        {"option buttons narrower than their titles", "images", "choice-buttons",
+         [](const fs::path& d) { copyOver(kPack / "images/MessageBox.png", d / "images/black.png"); }},
+        // The buttons as wide as their titles need, on a box too narrow for them.
+        {"option buttons wider than their box", "images", "choice-buttons",
+         [](const fs::path& d) { copyOver(kPack / "images/MessageBox.png", d / "images/ChoiceBox.png"); }},
         {"a dark report page under black text", "report", "text-areas",
          [](const fs::path& d) { copyOver(kPack / "report/Reporter.png", d / "report/report_bg.png"); }},
     };
@@ -52,7 +60,7 @@ class PicturesPackRules : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(PicturesPackRules, NameTheirRuleWhenBroken) {
     const FolderBreakage& c = breakages()[GetParam()];
-    expectBreakage("pictures", GetParam(), {c.folder}, c, {"text-areas"});
+    expectBreakage("pictures", GetParam(), {c.folder}, c, {"text-areas", "choice-buttons"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PicturesPackRules, ::testing::Range<std::size_t>(0, breakages().size()));

@@ -25,6 +25,12 @@ TEXT_AREAS = [
 MIN_CONTRAST = 4.5
 MIN_PLAIN = 0.98
 
+# The choice box's options: a button at half scale, its centre 30 left of the box's middle, its
+# title 575 wide starting 143.75 left of that centre. Its frame must hold the title (a tap on the
+# text is a tap on the button) and lie on the box.
+OPTION_SCALE, OPTION_SHIFT, OPTION_TITLE_W = 0.5, 30.0, 575.0
+OPTION_FRAME_MARGIN = 4.0  # design points from the frame's outer edge to the title's first pixel
+
 
 def area_fill(ch, rel, area):
     """(commonest colour, its share) of a picture's area, or None when unreadable."""
@@ -62,8 +68,39 @@ def check(ch):
         if ratio < MIN_CONTRAST:
             ch.fail("text-areas", "%s: text of #%02X%02X%02X on #%02X%02X%02X has a contrast of %.2f (%.1f needed)"
                     % ((rel,) + ink + fill + (ratio, MIN_CONTRAST)))
-    # An option's text starts left of its button, on the box: both must be the one fill.
+    # The option buttons lie on the box: both must be the one fill.
     box, button = fills.get("images/ChoiceBox.png"), fills.get("images/black.png")
     if box and button and box != button:
         ch.fail("text-areas", "images/black.png must have the fill of images/ChoiceBox.png, as the options' "
-                "texts start on the box")
+                "buttons lie on the box")
+    check_option_buttons(ch)
+
+
+def png_width(checker, rel):
+    try:
+        with open(checker.path(rel), "rb") as f:
+            head = f.read(24)
+    except OSError:
+        return None
+    if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        return None
+    return struct.unpack(">I", head[16:20])[0]
+
+
+def check_option_buttons(ch):
+    box_w = png_width(ch, "images/ChoiceBox.png")
+    title_half = OPTION_TITLE_W * OPTION_SCALE / 2
+    for rel in ("images/black.png", "images/blue.png"):
+        w = png_width(ch, rel)
+        if w is None or box_w is None:
+            ch.fail("choice-buttons", "%s or images/ChoiceBox.png is not a readable PNG" % rel)
+            continue
+        half = w * OPTION_SCALE / 2
+        if half < title_half + OPTION_FRAME_MARGIN:
+            ch.fail("choice-buttons", "%s is %d wide: an option's title starts %.2f left of its button's centre, "
+                    "outside a frame %.2f wide, where a tap misses the button (at least %d wide needed)"
+                    % (rel, w, title_half, 2 * half,
+                       int(-(-2 * (title_half + OPTION_FRAME_MARGIN) // OPTION_SCALE))))
+        if OPTION_SHIFT + half > box_w / 2.0:
+            ch.fail("choice-buttons", "%s (%d wide) reaches past the left edge of images/ChoiceBox.png (%d wide)"
+                    % (rel, w, box_w))

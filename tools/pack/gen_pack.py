@@ -357,10 +357,12 @@ def pictures(m, out):
     for i in range(1, 12):
         door(m, "images/door%d.png" % i, *DOOR_SIZES["door%d.png" % i], "9A6A3AFF")
     icon(m, "images/お金_32.png", 32, "F0D040FF", [("ring", 16, 16, 11, 9, "A08010FF")], words="金")
-    # the choice box and its buttons share one fill: an option's text starts left of its button
-    panel(m, "images/ChoiceBox.png", 350, 300)
-    m.drawing("images/black.png", 400, 60, [("frame", 0, 0, 400, 60, PANEL, "C8D4E8FF", 3)])
-    m.drawing("images/blue.png", 400, 60, [("frame", 0, 0, 400, 60, "2040C0FF", "C8D4E8FF", 3)])
+    # An option's title is 575 wide at half scale, so it starts 143.75 left of its button's centre:
+    # 600-wide buttons hold the whole title, and the text a player taps is the button. The box,
+    # whose middle lies 30 right of the buttons' centre, is wide enough to hold them.
+    panel(m, "images/ChoiceBox.png", 366, 300)
+    m.drawing("images/black.png", 600, 60, [("frame", 0, 0, 600, 60, PANEL, "C8D4E8FF", 3)])
+    m.drawing("images/blue.png", 600, 60, [("frame", 0, 0, 600, 60, "2040C0FF", "C8D4E8FF", 3)])
     for name in sorted(set(ITEM_NAMES.values())):
         ph("images/Item/%s.png" % name, 64, 64, name)
         ph("images/%s_gray.png" % name, 64, 64, name, "A0A0A0FF")
