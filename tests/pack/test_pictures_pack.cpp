@@ -1,6 +1,6 @@
 // The text-area rules of tools/check-pack: a picture the game writes on names the rule when a copy
 // of the pack draws something where the text goes, or a fill the text cannot be read on, or when
-// the choice box's option buttons do not hold their titles.
+// the choice box's option buttons do not hold their titles, or a picture of nothing shows a word.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -50,6 +50,11 @@ const std::vector<FolderBreakage>& breakages() {
         // The buttons as wide as their titles need, on a box too narrow for them.
         {"option buttons wider than their box", "images", "choice-buttons",
          [](const fs::path& d) { copyOver(kPack / "images/MessageBox.png", d / "images/ChoiceBox.png"); }},
+        // The side story's empty memo slot reading like one more memo.
+        {"a word on the empty memo slot", "FirstStory", "empty-pictures",
+         [](const fs::path& d) {
+             copyOver(kPack / "FirstStory/memo/memo_roman.png", d / "FirstStory/memo/memo.png");
+         }},
         {"a dark report page under black text", "report", "text-areas",
          [](const fs::path& d) { copyOver(kPack / "report/Reporter.png", d / "report/report_bg.png"); }},
     };
@@ -60,7 +65,7 @@ class PicturesPackRules : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(PicturesPackRules, NameTheirRuleWhenBroken) {
     const FolderBreakage& c = breakages()[GetParam()];
-    expectBreakage("pictures", GetParam(), {c.folder}, c, {"text-areas", "choice-buttons"});
+    expectBreakage("pictures", GetParam(), {c.folder}, c, {"text-areas", "choice-buttons", "empty-pictures"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PicturesPackRules, ::testing::Range<std::size_t>(0, breakages().size()));

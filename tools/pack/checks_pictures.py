@@ -24,6 +24,8 @@ TEXT_AREAS = [
 ]
 MIN_CONTRAST = 4.5
 MIN_PLAIN = 0.98
+# Pictures that stand for nothing (an empty memo slot): a word on them would read as something.
+EMPTY = ["FirstStory/memo/memo.png"]
 
 # The choice box's options: a button at half scale, its centre 30 left of the box's middle, its
 # title 575 wide starting 143.75 left of that centre. Its frame must hold the title (a tap on the
@@ -74,24 +76,22 @@ def check(ch):
         ch.fail("text-areas", "images/black.png must have the fill of images/ChoiceBox.png, as the options' "
                 "buttons lie on the box")
     check_option_buttons(ch)
+    for rel in EMPTY:
+        got = area_fill(ch, rel, (1, 1, -1, -1))
+        if got is None or got[1] < 1.0:
+            ch.fail("empty-pictures", "%s stands for an empty slot but shows something inside its border" % rel)
 
 
-def png_width(checker, rel):
-    try:
-        with open(checker.path(rel), "rb") as f:
-            head = f.read(24)
-    except OSError:
-        return None
-    if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
-        return None
-    return struct.unpack(">I", head[16:20])[0]
+def width(ch, rel):
+    size = ch.png_size(rel)
+    return size[0] if size else None
 
 
 def check_option_buttons(ch):
-    box_w = png_width(ch, "images/ChoiceBox.png")
+    box_w = width(ch, "images/ChoiceBox.png")
     title_half = OPTION_TITLE_W * OPTION_SCALE / 2
     for rel in ("images/black.png", "images/blue.png"):
-        w = png_width(ch, rel)
+        w = width(ch, rel)
         if w is None or box_w is None:
             ch.fail("choice-buttons", "%s or images/ChoiceBox.png is not a readable PNG" % rel)
             continue

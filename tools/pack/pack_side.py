@@ -141,9 +141,10 @@ def build(m, out, g):
         ph("FirstStory/Item/%s_gray.png" % item, 64, 64, item, "B0B0B0FF")
         ph("FirstStory/Item/%s_blue.png" % item, 64, 64, item, "80A0F0FF")
         ph("FirstStory/Item/%s_info.png" % item, 300, 400, item + "\\ninfo")
-    ph("FirstStory/memo/memo.png", 300, 60, "memo")
-    for (_, _, _, _, _, memo, _) in CAST.values():
+    # An empty memo slot shows a plain strip: a word on it would read as one more memo.
+    ph("FirstStory/memo/memo.png", 300, 60, "")
+    for name, (_, _, _, _, _, memo, _) in CAST.items():
         if memo != "NULL":
-            ph("FirstStory/memo/" + memo, 300, 60, os.path.splitext(memo)[0])
+            ph("FirstStory/memo/" + memo, 300, 60, "%s's memo" % name)
     g.write(os.path.join(out, "FirstStory/Story_MemberList.plist"), g.plist({"Member": MEMBERS}))
     g.write(os.path.join(out, "FirstStory/Story_Lines.plist"), g.plist(lines(g)))
