@@ -110,26 +110,62 @@ def g_colour(name):
 
 
 # ---------------------------------------------------------------- small maps
+# The small maps' tiles, one plain colour each, by their tile number: floor, wall, exit, monitor
+# desk, tables and shelves, the monitor room's floor.
+PLAN_FLOOR, PLAN_WALL, PLAN_EXIT, PLAN_MONITOR, PLAN_FURNITURE, PLAN_ROOM = 1, 2, 3, 4, 5, 6
+PLAN_COLOURS = ["B4BEC8FF", "1C2430FF", "F0C020FF", "20B0E8FF", "8A6440FF", "9CD4A8FF"]
+# Drawn smoothly at a small scale, each tile samples a pixel past its edge: a rim of its own
+# colour keeps its neighbour's colour out.
+PLAN_RIM = 2
+
+
 def floor_plan(path):
     root = ET.parse(path).getroot()
     w, h = int(root.get("width")), int(root.get("height"))
     tw, th = int(root.get("tilewidth")), int(root.get("tileheight"))
-    cells = None
+    layers = {}
     for layer in root.iter("layer"):
-        if layer.get("name") == "Background":
-            data = layer.find("data")
-            cells = [int(v) for v in data.text.replace("\n", "").split(",") if v.strip()]
-    if cells is None or len(cells) != w * h:
+        data = layer.find("data")
+        cells = [int(v) for v in data.text.replace("\n", "").split(",") if v.strip()]
+        if len(cells) == w * h:
+            layers[layer.get("name")] = cells
+    if "Background" not in layers:
         raise SystemExit("%s: no readable Background layer" % path)
-    return w, h, tw, th, cells
+    rooms = []
+    for group in root.iter("objectgroup"):
+        if group.get("name") == "Monitor":
+            for o in group.iter("object"):
+                if o.get("name") == "Room":
+                    rooms.append(tuple(int(o.get(k)) for k in ("x", "y", "width", "height")))
+    return w, h, tw, th, layers, rooms
 
 
-def small_map_tmx(out, floor_file, objects):
-    w, h, tw, th, cells = floor_plan(os.path.join(out, "M1/map", floor_file))
-    # walls stay walls, everything else is floor
-    rows = []
-    for r in range(h):
-        rows.append(",".join("2" if cells[r * w + c] == 2 else "1" for c in range(w)))
+def plan_cells(w, h, tw, th, layers, rooms, g):
+    """The small map's tile per cell (rows from the top): what a player looks for on a plan."""
+    out = []
+    for i, v in enumerate(layers["Background"]):
+        c, r = i % w, i // w
+        x, y = c * tw, r * th
+        furniture = any(layers[n][i] in (g.GID_TABLE, g.GID_SHELF) for n in ("Order1", "Order2") if n in layers)
+        if v == g.GID_WALL:
+            out.append(PLAN_WALL)
+        elif v == g.GID_EXIT:
+            out.append(PLAN_EXIT)
+        elif v == g.GID_MONITOR:
+            out.append(PLAN_MONITOR)
+        elif furniture:
+            out.append(PLAN_FURNITURE)
+        elif any(rx <= x < rx + rw and ry <= y < ry + rh for (rx, ry, rw, rh) in rooms):
+            out.append(PLAN_ROOM)
+        else:
+            out.append(PLAN_FLOOR)
+    return out
+
+
+def small_map_tmx(out, floor_file, objects, g):
+    w, h, tw, th, layers, rooms = floor_plan(os.path.join(out, "M1/map", floor_file))
+    cells = plan_cells(w, h, tw, th, layers, rooms, g)
+    rows = [",".join(str(v) for v in cells[r * w:(r + 1) * w]) for r in range(h)]
     objs = []
     for i, (fname, c, r) in enumerate(objects, 1):
         x, y_top = c * tw, (h - 1 - r) * th
@@ -138,23 +174,35 @@ def small_map_tmx(out, floor_file, objects):
                     '   </object>' % (i, x, y_top, tw, th, fname))
     group = ('  <objectgroup id="2" name="Object">\n%s\n  </objectgroup>' % "\n".join(objs)
              if objs else '  <objectgroup id="2" name="Object"/>')
+    n = len(PLAN_COLOURS)
+    sw, sh = plan_sheet_size(tw, th)
     return ('<?xml version="1.0" encoding="UTF-8"?>\n'
             '<map version="1.10" orientation="orthogonal" renderorder="right-down" width="%d" height="%d" '
             'tilewidth="%d" tileheight="%d" infinite="0" nextlayerid="3" nextobjectid="%d">\n'
-            ' <tileset firstgid="1" name="plan" tilewidth="%d" tileheight="%d" tilecount="2" columns="2">\n'
+            ' <tileset firstgid="1" name="plan" tilewidth="%d" tileheight="%d" spacing="%d" margin="%d" '
+            'tilecount="%d" columns="%d">\n'
             '  <image source="s_map_tiles.png" width="%d" height="%d"/>\n'
             ' </tileset>\n'
             '  <layer id="1" name="background" width="%d" height="%d">\n   <data encoding="csv">\n%s\n</data>\n'
             '  </layer>\n%s\n</map>\n'
-            % (w, h, tw, th, len(objects) + 1, tw, th, 2 * tw, th, w, h, ",\n".join(rows), group))
+            % (w, h, tw, th, len(objects) + 1, tw, th, 2 * PLAN_RIM, PLAN_RIM, n, n, sw, sh,
+               w, h, ",\n".join(rows), group))
+
+
+def plan_sheet_size(tw, th):
+    n = len(PLAN_COLOURS)
+    return n * (tw + 2 * PLAN_RIM), th + 2 * PLAN_RIM
 
 
 def small_maps(m, out, g):
-    m.image("images/s_map_tiles.png", 64, 32, boxes=[(0, 0, 32, 32, "90A8C0FF", ""),
-                                                      (32, 0, 32, 32, "203040FF", "")])
+    tw = th = g.CELL
+    sw, sh = plan_sheet_size(tw, th)
+    step = tw + 2 * PLAN_RIM
+    m.drawing("images/s_map_tiles.png", sw, sh,
+              [("frame", i * step, 0, step, sh, c, c, 0) for i, c in enumerate(PLAN_COLOURS)])
     for small, floor in SMALL_MAPS:
         objects = GROUND_ROOMS if small == "S_map_ground.tmx" else []
-        g.write(os.path.join(out, "images", small), small_map_tmx(out, floor, objects))
+        g.write(os.path.join(out, "images", small), small_map_tmx(out, floor, objects, g))
 
 
 # ---------------------------------------------------------------- prisoner memo tables
