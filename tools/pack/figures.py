@@ -191,8 +191,18 @@ def extras(who, pose, facing, step, cx, fw):
         ahead = -1 if facing == LEFT else 1
         x = cx + ahead * 14 - 1
         return [box(x, BODY_TOP - 2, 2, 30, "8A6A40FF", "8A6A40FF"), box(x - 3, BODY_TOP + 27, 8, 4, "C0A040FF")]
-    if pose == "M":                        # a sheet over him in the sick bay
-        return [box(cx - 16, BODY_TOP + 6, 32, 24, "F0F0F0FF")]
+    if pose == "M":                        # sitting up in a sick-bay bed, the blanket up to his waist
+        return [box(cx - 21, BODY_TOP + 10, 42, FRAME_H - BODY_TOP - 12, "8FB4DCFF", "4A6A90FF"),
+                box(cx - 21, BODY_TOP + 10, 42, 4, "F4F4F0FF", "4A6A90FF"),        # the sheet's turned-down edge
+                box(cx - 23, FRAME_H - 4, 46, 4, "7A5A3AFF", "4A3420FF")]          # the bed's foot
+    return []
+
+
+def behind(pose, cx):
+    """What stands behind a pose's figure: the sick bay's headboard and pillow."""
+    if pose == "M":
+        return [box(cx - 22, HEAD_TOP + 2, 44, BODY_TOP - HEAD_TOP + 12, "7A5A3AFF", "4A3420FF"),
+                box(cx - 17, HEAD_TOP + 6, 34, 12, "F4F4F0FF", "B0B0A8FF")]
     return []
 
 
@@ -232,6 +242,7 @@ def frame_shapes(frame, fw):
         up = -3 if step % 2 else 0
         lifted = [s[:2] + (s[2] + up,) + s[3:] for s in lifted]
     # Bart hangs in front of his bar; Kenny's bar and arms are in front of him.
+    shapes += behind(pose, cx)
     shapes += (front + lifted) if who == "Bart" and pose == "T" else (lifted + front)
     if who == "HeroUP":
         return clip(shapes, 0, HALF)
