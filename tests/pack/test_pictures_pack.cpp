@@ -1,6 +1,8 @@
 // The text-area rules of tools/check-pack: a picture the game writes on names the rule when a copy
 // of the pack draws something where the text goes, or a fill the text cannot be read on, or when
-// the choice box's option buttons do not hold their titles, or a picture of nothing shows a word.
+// the choice box's option buttons do not hold their titles, or a picture of nothing shows a word, or
+// the joystick's knob hides more of the floor than its ring does, or the result screen's picture
+// reaches down over its buttons.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -57,6 +59,14 @@ const std::vector<FolderBreakage>& breakages() {
          }},
         {"a dark report page under black text", "report", "text-areas",
          [](const fs::path& d) { copyOver(kPack / "report/Reporter.png", d / "report/report_bg.png"); }},
+        // An opaque knob of the same size: the inmates it passes over vanish behind it.
+        {"an opaque joystick knob", "images", "translucent-pad",
+         [](const fs::path& d) { copyOver(kPack / "images/Pad_Button.png", d / "images/Pad_Stick.png"); }},
+        // A puzzle-sized rank badge: its lower edge lies behind the share button.
+        {"a rank badge over the share button", "Result", "result-layout",
+         [](const fs::path& d) { copyOver(kPack / "Pazuru/waku.png", d / "Result/Mission2_Rank_D.png"); }},
+        {"a failure picture over the title button", "Result", "result-layout",
+         [](const fs::path& d) { copyOver(kPack / "Pazuru/waku.png", d / "Result/Failed.png"); }},
     };
     return cases;
 }
@@ -65,7 +75,8 @@ class PicturesPackRules : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(PicturesPackRules, NameTheirRuleWhenBroken) {
     const FolderBreakage& c = breakages()[GetParam()];
-    expectBreakage("pictures", GetParam(), {c.folder}, c, {"text-areas", "choice-buttons", "empty-pictures"});
+    expectBreakage("pictures", GetParam(), {c.folder}, c,
+                   {"text-areas", "choice-buttons", "empty-pictures", "translucent-pad", "result-layout"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PicturesPackRules, ::testing::Range<std::size_t>(0, breakages().size()));

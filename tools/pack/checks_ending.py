@@ -1,6 +1,10 @@
 """Rules for the pictures of the monitor screen, the case report and the result screen."""
 import pack_ending as E
 
+# The result screen's controls below its middle, where the picture in the middle ends: the share
+# button's lower edge (its picture stands on it) and the title button's centre after a failure.
+SHARE_BELOW, TITLE_FAILED_BELOW = 200, 170
+
 
 def check(c):
     sizes = [("Monitor1/Monitor_BackGround.png", (375, 667)), ("report/Reporter.png", (375, 667)),
@@ -40,3 +44,21 @@ def check(c):
             with open(c.path(badge), "rb") as a, open(c.path(share), "rb") as b:
                 if a.read() == b.read():
                     c.fail("rank-pictures", "%s is the same picture as %s" % (share, badge))
+
+    check_result_layout(c)
+
+
+def check_result_layout(c):
+    """The picture in the result screen's middle must end above the buttons under it."""
+    share, title = c.png_size("Result/twitter_icon_64.png"), c.png_size("Result/title_Frame_gray.png")
+    if share is None or title is None:
+        return  # the size rules above name them
+    share_top = SHARE_BELOW - share[1]
+    title_top = TITLE_FAILED_BELOW - title[1] / 2.0
+    pictures = [("Result/Mission%d_Rank_%s.png" % (m, l), share_top, "share button")
+                for m in (1, 2) for l in E.LETTERS] + [("Result/Failed.png", title_top, "title button")]
+    for rel, room, what in pictures:
+        got = c.png_size(rel)
+        if got is not None and got[1] / 2.0 > room:
+            c.fail("result-layout", "%s is %d high and reaches %g below the screen's middle, over the %s "
+                   "there (%g free)" % (rel, got[1], got[1] / 2.0, what, room))

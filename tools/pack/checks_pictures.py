@@ -24,6 +24,8 @@ TEXT_AREAS = [
 ]
 MIN_CONTRAST = 4.5
 MIN_PLAIN = 0.98
+# The joystick's knob moves over the floor and must let the inmates behind it show, as its ring does.
+KNOB, RING = "images/Pad_Stick.png", "images/Pad_frame.png"
 # Pictures that stand for nothing (an empty memo slot): a word on them would read as something.
 EMPTY = ["FirstStory/memo/memo.png"]
 
@@ -76,10 +78,25 @@ def check(ch):
         ch.fail("text-areas", "images/black.png must have the fill of images/ChoiceBox.png, as the options' "
                 "buttons lie on the box")
     check_option_buttons(ch)
+    check_knob(ch)
     for rel in EMPTY:
         got = area_fill(ch, rel, (1, 1, -1, -1))
         if got is None or got[1] < 1.0:
             ch.fail("empty-pictures", "%s stands for an empty slot but shows something inside its border" % rel)
+
+
+def most_opaque(ch, rel):
+    img = px.rgba_rows(ch.path(rel))
+    return None if img is None else max(max(row[3::4]) for row in img[2])
+
+
+def check_knob(ch):
+    knob, ring = most_opaque(ch, KNOB), most_opaque(ch, RING)
+    if knob is None or ring is None:
+        ch.fail("translucent-pad", "%s and %s must be readable RGBA PNGs" % (KNOB, RING))
+    elif knob > ring:
+        ch.fail("translucent-pad", "%s reaches an alpha of %d, more than %s's %d: it hides what lies behind it"
+                % (KNOB, knob, RING, ring))
 
 
 def width(ch, rel):

@@ -342,9 +342,9 @@ def pictures(m, out):
     m.drawing("images/Blind.png", 800, 1400, [("frame", 0, 0, 800, 1400, "101018FF", "101018FF", 0)])
     for i in range(1, 11):
         ph("images/app_icon_%d.png" % i, 64, 64, "app%d" % i)
-    # field: the joystick's ring lets what stands behind it show
-    m.drawing("images/Pad_Stick.png", 64, 64, [("disc", 32, 32, 30, "404858E0"), ("disc", 32, 32, 26, "B8C4D8F0"),
-                                              ("disc", 28, 36, 10, "E8F0FFC0")])
+    # field: the joystick's ring and knob let what stands behind them show
+    m.drawing("images/Pad_Stick.png", 64, 64, [("ring", 32, 32, 30, 26, "303848A0"), ("disc", 32, 32, 26, "B8C4D860"),
+                                              ("disc", 28, 36, 10, "E8F0FF50")])
     m.drawing("images/Pad_Button.png", 64, 64, [("disc", 32, 32, 30, "705010FF"), ("disc", 32, 32, 27, "F0C040FF"),
                                                ("text", 6, 18, 52, 28, "302000FF", 16, "TALK")])
     m.drawing("images/Pad_frame.png", 128, 128, [("ring", 64, 64, 63, 55, "E0E8F8A0"), ("ring", 64, 64, 56, 52, "20283080")])

@@ -7,7 +7,10 @@ MEMO_NAMES = ["Jack", "Edy", "Bart", "Kenny", "George", "Ray", "Gary", "Kyle", "
               "Gordon", "Lee", "Jonas", "Tony", "Max", "Chan", "Jude", "Sammy", "Sandy", "Raphael",
               "Samuel", "Mick", "Robin", "Spencer", "Jesse"]
 LETTERS = ["D", "C", "B", "A", "S"]
-FRAME = 300  # puzzle frames and badges are square
+FRAME = 300  # puzzle frames are square
+# Rank badges and the failure picture: square, and low enough that the share button and the
+# title button under the screen's middle stand clear of them.
+BADGE = 256
 PIECES = {1: (3, 2), 2: (5, 2)}  # mission -> columns, rows of the frame's pieces
 
 
@@ -43,12 +46,12 @@ def build(m, out, g):
     for n, words, fill in (("next_Frame_gray", "Next", "A0A0A0FF"), ("next_Frame_blue", "Next", "4060C0FF"),
                            ("title_Frame_gray", "Title", "B0B0B0FF"), ("title_Frame_blue", "Title", "5070D0FF")):
         g.button(m, "Result/%s.png" % n, 150, 50, words, fill, 22)
-    ph("Result/Failed.png", FRAME, FRAME, "Failed", "802020FF")
+    ph("Result/Failed.png", BADGE, BADGE, "Failed", "802020FF")
     g.icon(m, "Result/twitter_icon_64.png", 64, "60A0E0FF", words="Share")
     for mission in (1, 2):
         for letter in LETTERS:
             name = "Mission%d_Rank_%s" % (mission, letter)
-            ph("Result/%s.png" % name, FRAME, FRAME, "M%d %s" % (mission, letter))
+            ph("Result/%s.png" % name, BADGE, BADGE, "M%d %s" % (mission, letter))
             # the share picture: another size and colour, so a shared file shows which it is
             ph("images/SHR/%s.png" % name, 375, 667, "share M%d %s" % (mission, letter),
                g.colour("share " + name))
