@@ -87,6 +87,21 @@ TEST(PanelsPackCheck, NamesTheRuleOfEachBreakage) {
          [](const fs::path& d) {
              replaceOnce(d / "images" / "S_map_ground.tmx", "value=\"Medical_office.tmx\"", "value=\"x.tmx\"");
          }},
+        // Tiles packed edge to edge: scaled down smoothly, each shows a seam of its neighbour.
+        {"small-map-tiles-without-rim", "small-maps",
+         [](const fs::path& d) {
+             replaceOnce(d / "images" / "S_map_1F.tmx", "spacing=\"4\" margin=\"2\"", "spacing=\"0\" margin=\"0\"");
+         }},
+        // The exits drawn as plain floor: the plan no longer shows the way out.
+        {"small-map-exits-unmarked", "small-maps",
+         [](const fs::path& d) {
+             const fs::path p = d / "images" / "S_map_2F.tmx";
+             std::string t = readFile(p);
+             const std::size_t from = t.find("<data"), to = t.find("</data>");
+             for (std::size_t i = from; i < to; ++i)
+                 if (t[i] == '3') t[i] = '1';
+             writeFile(p, t);
+         }},
     };
     const fs::path work = fs::temp_directory_path() / ("osterlake-panels-pack-" + std::to_string(::getpid()));
     fs::remove_all(work);

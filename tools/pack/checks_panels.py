@@ -130,6 +130,71 @@ def check_sizes(ch):
         ch.fail("panel-sizes", "closeicon.png %s and back_icon.png %s must be the same size" % (close, back))
 
 
+def plan_data(root):
+    data = root.find("layer/data")
+    return [int(v) for v in data.text.replace("\n", "").split(",") if v.strip()] if data is not None else []
+
+
+def check_plan_tiles(ch, small, rel, root):
+    """The small map is scaled down smoothly, so each tile samples a pixel beyond its edge: that
+    pixel must be the tile's own colour, or every tile shows a seam of its neighbour's."""
+    import pixels as px
+    ts = root.find("tileset")
+    if ts is None or ts.find("image") is None:
+        return
+    tw, th = int(ts.get("tilewidth", 0)), int(ts.get("tileheight", 0))
+    margin, spacing = int(ts.get("margin", 0)), int(ts.get("spacing", 0))
+    img = px.rgba_rows(os.path.join(os.path.dirname(ch.path(rel)), ts.find("image").get("source", "")))
+    if img is None or tw <= 0 or th <= 0:
+        ch.fail("small-maps", "%s: its tileset picture is not a readable RGBA PNG" % small)
+        return
+    w, h, rows = img
+    if margin < 1 or spacing < 2:
+        ch.fail("small-maps", "%s: its tiles have no rim of their own (margin %d, spacing %d): smooth "
+                "scaling draws a grid of their neighbours' colours" % (small, margin, spacing))
+        return
+
+    def pixel(x, y):
+        return bytes(rows[y][x * 4:x * 4 + 4])
+    columns = (w - 2 * margin + spacing) // (tw + spacing)
+    for i in sorted(set(plan_data(root)) - {0}):
+        x0 = margin + (i - 1) % columns * (tw + spacing)
+        y0 = margin + (i - 1) // columns * (th + spacing)
+        if y0 + th + 1 > h:
+            continue  # the engine's tileset reader names tiles past the picture
+        edge = [(x, y0) for x in range(x0, x0 + tw)] + [(x, y0 + th - 1) for x in range(x0, x0 + tw)] + \
+               [(x0, y) for y in range(y0, y0 + th)] + [(x0 + tw - 1, y) for y in range(y0, y0 + th)]
+        for (x, y) in edge:
+            out_x = x - 1 if x == x0 else (x + 1 if x == x0 + tw - 1 else x)
+            out_y = y - 1 if y == y0 else (y + 1 if y == y0 + th - 1 else y)
+            if pixel(out_x, out_y) != pixel(x, y):
+                ch.fail("small-maps", "%s: tile %d's rim at (%d, %d) is not its edge's colour: smooth "
+                        "scaling draws a seam" % (small, i, out_x, out_y))
+                break
+
+
+def check_plan_exits(ch, small, root, floor_rel):
+    """A player reads the exits off the plan: the cells of the floor's exits carry a tile no other
+    cell does."""
+    froot = ET.parse(ch.path(floor_rel)).getroot()
+    cw, chh = int(froot.get("tilewidth")), int(froot.get("tileheight"))
+    fw, fh = int(froot.get("width")), int(froot.get("height"))
+    plan = plan_data(root)
+    if len(plan) != fw * fh:
+        return  # the size rule below names it
+    exits = set()
+    for g in froot.iter("objectgroup"):
+        if g.get("name") != "Exitpoints":
+            continue
+        for o in g.iter("object"):
+            x, y, w, h = (int(float(o.get(k, 0))) for k in ("x", "y", "width", "height"))
+            exits |= {(r * fw + c) for c in range(x // cw, (x + w) // cw) for r in range(y // chh, (y + h) // chh)}
+    others = {plan[i] for i in range(len(plan)) if i not in exits}
+    shown = {plan[i] for i in exits}
+    if not exits or shown & others:
+        ch.fail("small-maps", "%s does not tell its floor's exits from the rest of the plan" % small)
+
+
 def check_small_maps(ch):
     for small, floor in PP.SMALL_MAPS:
         rel = resolve(ch, small)
@@ -151,8 +216,10 @@ def check_small_maps(ch):
         for ts in root.iter("image"):
             if not os.path.isfile(os.path.join(os.path.dirname(ch.path(rel)), ts.get("source", ""))):
                 ch.fail("small-maps", "%s: tileset picture %s is missing" % (small, ts.get("source")))
+        check_plan_tiles(ch, small, rel, root)
         floor_rel = "M1/map/" + floor
         if os.path.isfile(ch.path(floor_rel)):
+            check_plan_exits(ch, small, root, floor_rel)
             with open(ch.path(floor_rel), encoding="utf-8") as fh:
                 head = fh.read(4096)
             f = ET.fromstring(head[:head.index("<tileset")] + "</map>")
