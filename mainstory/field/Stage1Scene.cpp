@@ -50,10 +50,6 @@ void preloadScreens(std::initializer_list<const Panel*> panels) {
     eng::TextureRegistry::shared().preload(files);
 }
 
-}  // namespace
-
-namespace {
-
 const char* const kFont = "PixelMplus10-Regular.ttf";
 const char* const kWalkSound = "walk-asphalt2.mp3";
 const char* const kStick = "Pad_Stick.png";

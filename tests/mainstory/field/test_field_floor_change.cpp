@@ -190,6 +190,27 @@ TEST_F(FieldFloorChange, TheScreensPicturesOutliveEveryFloorChange) {
             EXPECT_EQ(t->revision(), revisions[i]) << files[i];
         }
     }
+    // The lists name everything an opening shows: opening each now decodes no further picture.
+    const eng::TextureRegistry& registry = eng::TextureRegistry::shared();
+    for (Panel* p : {static_cast<Panel*>(f->getItemMenu()), static_cast<Panel*>(f->getListMenu()),
+                     static_cast<Panel*>(f->getMissMenu()), static_cast<Panel*>(f->getMapMenu())}) {
+        const std::size_t before = registry.count();
+        tap(p->getMapNode()->childByTag(Panel::kIconTag)->worldBoundingBox().center());
+        frames(30);
+        ASSERT_TRUE(p->isOpen()) << p->tag();
+        EXPECT_EQ(registry.count(), before) << "panel " << p->tag() << " decoded a picture it does not list";
+        tap(p->getCloseIcon()->worldBoundingBox().center());
+        frames(30);
+        ASSERT_FALSE(p->isOpen()) << p->tag();
+    }
+    for (eng::Scene* (*make)() : {&MonitorScene::createScene, +[] { return report::createScene(true); }}) {
+        const std::size_t before = registry.count();
+        eng::Engine::get().pushScene(make());
+        frames(40);
+        EXPECT_EQ(registry.count(), before) << "a pushed screen decoded a picture it does not list";
+        eng::Engine::get().popScene();
+        frames(40);
+    }
 }
 
 // The hotspot's listener stays live under the curtain; the joystick does not.
